@@ -1,0 +1,19 @@
+// Handlers whose commands are not built yet end with a fatal report.
+#include "kiv/handlers.h"
+#include "kiv/prterror.h"
+
+namespace {
+
+[[noreturn]] void not_available(const char* what) {
+    prterror('f', "The %s command is not available yet.\n", what);
+    exit_program(1); // not reached
+}
+
+} // namespace
+
+void addfiles(const std::string&, std::span<std::string>, const std::string&) { not_available("add"); }
+void extract(const std::string&, const std::string&) { not_available("extract"); }
+void pack(const std::string&, const std::string&) { not_available("pack"); }
+void list_archives(std::span<std::string>, const std::string&, int) { not_available("list"); }
+void kivdel(const std::string&, const std::string&, int) { not_available("delete"); }
+void comment(const std::string&, const std::string&) { not_available("comment"); }
