@@ -114,15 +114,7 @@ bool count_ok(const std::string& word, int n) {
     }
 }
 
-// "arc" becomes "arc.kiv"; a last component with a dot is left alone.
-std::string with_default_extension(const std::string& name) {
-    size_t last = name.find_last_of(":/\\");
-    std::string_view component = last == std::string::npos ? std::string_view(name)
-                                                           : std::string_view(name).substr(last + 1);
-    return has(component, '.') ? name : join_strings(name, ".kiv");
-}
-
-[[noreturn]] void run_novice(const NoviceWord& w, int n) {
+[[noreturn]] void run_novice(const NoviceWord& w) {
     std::string archive = w.word == Novice::List ? saved_args[2] : with_default_extension(saved_args[2]);
     allocate_work_blocks();
     std::string modifiers = w.modifiers;
@@ -139,11 +131,18 @@ std::string with_default_extension(const std::string& name) {
     case Novice::List: list_archives(std::span(saved_args).subspan(2), modifiers, 1); break;
     case Novice::Comment: comment(archive, modifiers); break;
     }
-    (void)n;
     exit_program(0);
 }
 
 } // namespace
+
+// "arc" becomes "arc.kiv"; a last component with a dot is left alone.
+std::string with_default_extension(const std::string& name) {
+    size_t last = name.find_last_of(":/\\");
+    std::string_view component = last == std::string::npos ? std::string_view(name)
+                                                           : std::string_view(name).substr(last + 1);
+    return has(component, '.') ? name : join_strings(name, ".kiv");
+}
 
 void kiv_main(int argc, char** argv) {
     setup_break();
@@ -167,7 +166,7 @@ void kiv_main(int argc, char** argv) {
             if (w.position == at) {
                 if (n < w.min_args)
                     wrong_count();
-                run_novice(w, n);
+                run_novice(w);
             }
         }
         full_usage(); // found inside a word rather than at its start

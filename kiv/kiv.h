@@ -10,5 +10,9 @@
 // them in place.
 inline std::vector<std::string> saved_args;
 
+// The archive name with ".kiv" appended when its last component (after the
+// last ":", "/" or "\\") has no dot.
+std::string with_default_extension(const std::string& name);
+
 // Runs the archiver on the command line; never returns.
 [[noreturn]] void kiv_main(int argc, char** argv);

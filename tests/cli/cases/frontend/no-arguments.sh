@@ -1,0 +1,2 @@
+# kiv alone: the full usage on standard error, status 1.
+"$KIV"

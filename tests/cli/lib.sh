@@ -1,0 +1,31 @@
+# Helpers for the end-to-end cases; each case script is run after this file.
+
+# mkfile NAME SIZE [SEED [KIND]]: SIZE reproducible bytes; KIND is random
+# (the default, incompressible), text or zeros.
+mkfile() {
+    mkdir -p "$(dirname "$1")"
+    "$TOOLS/mkdata" "$@"
+}
+
+# textfile NAME LINES: LINES numbered lines of text.
+textfile() {
+    mkdir -p "$(dirname "$1")"
+    seq -f "line %g of a text file that compresses well" "$2" >"$1"
+}
+
+# stamp NAME "YYYY-MM-DD HH:MM:SS": sets the modification time (UTC).
+stamp() { touch -d "$2" "$1"; }
+
+# hex FILE [OFFSET [COUNT]]: the bytes of FILE in hexadecimal, 16 a line.
+hex() {
+    local args=()
+    [ $# -ge 2 ] && args+=(-j "$2")
+    [ $# -ge 3 ] && args+=(-N "$3")
+    od -An -v -tx1 "${args[@]}" "$1" | sed 's/^ //'
+}
+
+# mtime NAME: the modification time as "YYYY-MM-DD HH:MM:SS".
+mtime() { date -u -r "$1" '+%Y-%m-%d %H:%M:%S'; }
+
+# status: print the exit status of the previous command.
+say_status() { echo "[status $?]"; }
