@@ -39,3 +39,22 @@ TEST(MustAllocDeathTest, RefusedRequestIsFatal) {
 }
 
 } // namespace
+
+#include "kiv/workblocks.h"
+
+namespace {
+
+TEST(WorkBlocks, PlacedAwayFromThePageStart) {
+    allocate_work_blocks();
+    uint8_t* first = block_out;
+    allocate_work_blocks(); // once per run
+    EXPECT_EQ(block_out, first);
+    EXPECT_EQ(block_in - block_out, 8197);
+    for (const uint8_t* block : {block_out, block_in}) {
+        auto past_page = reinterpret_cast<uintptr_t>(block) % 4096;
+        EXPECT_FALSE(past_page >= 1 && past_page <= 31) << past_page;
+    }
+    block_out[WORK_AREA_SIZE - 1] = 1; // the whole area is ours
+}
+
+} // namespace
