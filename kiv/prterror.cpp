@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/crc.h"
 #include "host/file.h"
@@ -104,6 +105,9 @@ namespace {
 
 unsigned char* chunk_next = nullptr;
 size_t chunk_left = 0;
+// Every chunk ever taken: storage is never given back, and this list (never
+// destroyed) keeps it reachable rather than leaked.
+std::vector<void*>* const chunks = new std::vector<void*>;
 
 } // namespace
 
@@ -116,6 +120,8 @@ void* must_alloc(size_t size) {
         // On a crowded heap ask for less, but never less than is needed.
         while (!(p = std::malloc(chunk)) && (chunk / 6) * 5 >= size)
             chunk = (chunk / 6) * 5;
+        if (p)
+            chunks->push_back(p);
         chunk_next = static_cast<unsigned char*>(p);
         chunk_left = p ? chunk : 0;
     }
