@@ -7,11 +7,11 @@
 int setfiletime(Stream* s, uint16_t date, uint16_t time) {
     if (!s || s == null_stream)
         return 0;
-    return host::set_file_stamp(s->fd, host::DosStamp{date, time}) ? 1 : 0;
+    return host::set_file_stamp(s->fd, DosStamp{date, time}) ? 1 : 0;
 }
 
 int getfiletime(Stream* s, uint16_t& date, uint16_t& time) {
-    host::DosStamp stamp;
+    DosStamp stamp;
     bool ok = s && s != null_stream && host::get_file_stamp(s->fd, stamp);
     date = stamp.date;
     time = stamp.time;

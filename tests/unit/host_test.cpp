@@ -46,13 +46,13 @@ TEST_F(HostFiles, StampRoundTripsThroughARealFile) {
     write_file("f", "x");
     auto f = host::open_read("f");
     ASSERT_TRUE(f);
-    const host::DosStamp stamp{0x1298, 0x70AF}; // 1989-04-24 14:05:30
+    const DosStamp stamp{0x1298, 0x70AF}; // 1989-04-24 14:05:30
     ASSERT_TRUE(host::set_file_stamp(f->fd(), stamp));
     struct stat st {};
     ASSERT_EQ(::stat("f", &st), 0);
     EXPECT_EQ(st.st_mtime, 609429930); // 1989-04-24 14:05:30 UTC
     EXPECT_EQ(st.st_atime, 609429930);
-    host::DosStamp back;
+    DosStamp back;
     ASSERT_TRUE(host::get_file_stamp(f->fd(), back));
     EXPECT_EQ(back.date, stamp.date);
     EXPECT_EQ(back.time, stamp.time);
@@ -61,7 +61,7 @@ TEST_F(HostFiles, StampRoundTripsThroughARealFile) {
 TEST_F(HostFiles, StampsAreLocalTime) {
     ScopedTz tz("EST5"); // five hours behind UTC, no summer time
     // 1989-04-24 14:05:30 UTC is 09:05:30 in that zone.
-    host::DosStamp s = host::dos_stamp_from_time(609429930);
+    DosStamp s = dos_stamp_from_time(609429930);
     EXPECT_EQ(s.date, 0x1298);
     EXPECT_EQ(s.time, (9 << 11) | (5 << 5) | 15);
 }
@@ -81,7 +81,7 @@ TEST(HostStamps, ClampedAndRounded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host::DosStamp s = host::dos_stamp_from_time(c.t);
+        DosStamp s = dos_stamp_from_time(c.t);
         EXPECT_EQ(s.date, c.date);
         EXPECT_EQ(s.time, c.time);
     }
