@@ -3,7 +3,9 @@
 //
 // A last component ends a drive prefix ("c:"), a slash or a backslash,
 // whichever comes last. Names are held whole, whatever their length; views
-// returned point into the caller's text and live as long as it does.
+// returned point into the caller's text and live as long as it does. Where
+// a null string once stood for "no string", an empty view does here; only
+// `lastptr` keeps the pointer form, for its null argument is a fault.
 #pragma once
 
 #include <optional>
