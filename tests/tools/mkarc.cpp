@@ -9,6 +9,7 @@
 //           [date=YYYY-MM-DD|date=0xHHHH] [time=HH:MM:SS|time=0xHHHH]
 //           [gen=FLAGS] [genno=N] [crc=0xHHHH|crc=bad] [need=M.m] [origin=N]
 //           [type=1] [varlen=N] [entrycrc=bad] [size=N] [storedsize=N]
+//           [dataoffset=N]
 //   loop    N            the last member's next entry is member N's (from 1)
 //   terminator none      leave the chain without its terminator
 //   cut     N            cut the finished file to N bytes
@@ -18,7 +19,9 @@
 // and its directory to the rest of `name`. Without `stored=` the data is
 // stored as it is (method 0); `zeros` data is left as a hole in a sparse
 // file, so that members of any size cost nothing to make; `method=1` without `stored=` needs the
-// encoder and is refused. With --map the offsets of every record are printed.
+// encoder and is refused. `dataoffset` puts N in the entry's data offset
+// field while the data stays where the layout puts it (an archive that was
+// moved inside a larger file, or damaged). With --map the offsets of every record are printed.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -172,6 +175,7 @@ struct Member {
     uint64_t zeros = 0;  // or this many zero bytes, left as a hole
     std::string comment;
     bool bad_entry_crc = false;
+    std::optional<uint32_t> data_offset_field; // written in place of the real offset
 };
 
 // The file as pieces at their offsets; what lies between them is a hole.
@@ -300,6 +304,8 @@ int main(int argc, char** argv) {
                                               : static_cast<uint16_t>(e.long_name_length +
                                                                       e.dir_name_length + 10);
             m.bad_entry_crc = has("entrycrc");
+            if (has("dataoffset"))
+                m.data_offset_field = static_cast<uint32_t>(number(f["dataoffset"]));
             members.push_back(std::move(m));
         } else if (directive == "loop") {
             if (f.empty())
@@ -352,7 +358,10 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
-        std::string bytes = encode_entry_bytes(m.entry, m.bad_entry_crc);
+        DirEntry written = m.entry;
+        if (m.data_offset_field)
+            written.data_offset = *m.data_offset_field;
+        std::string bytes = encode_entry_bytes(written, m.bad_entry_crc);
         put(out, entry_at[i], reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         put(out, entry_at[i] + bytes.size(), DATA_SEPARATOR.data(), DATA_SEPARATOR.size());
         put(out, m.entry.data_offset, reinterpret_cast<const uint8_t*>(m.stored.data()), m.stored.size());
