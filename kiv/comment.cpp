@@ -97,7 +97,8 @@ void enter_text(Stream* archive, uint32_t& offset, uint16_t& length, const char*
 
 } // namespace
 
-void show_comment(const DirEntry& entry, Stream* archive, bool with_heading, std::string_view name) {
+void show_comment(const DirEntry& entry, Stream* archive, bool with_heading,
+                  std::string_view name) {
     if (entry.comment_length == 0)
         return;
     (void)arc_seek(archive, entry.comment_offset, 0);
@@ -120,7 +121,8 @@ void show_archive_comment(const ArchiveHeader& header, Stream* archive, bool wit
     show_text(archive, header.comment_length, ">> ");
 }
 
-void enter_archive_comment(ArchiveHeader& header, Stream* archive, const std::string& archive_name) {
+void enter_archive_comment(ArchiveHeader& header, Stream* archive,
+                           const std::string& archive_name) {
     show_archive_comment(header, archive, true);
     enter_text(archive, header.comment_offset, header.comment_length, "archive ", archive_name);
     (void)arc_seek(archive, 0, 0);

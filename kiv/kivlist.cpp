@@ -140,7 +140,9 @@ void print_totals(const Totals& totals) {
     std::fputs(totals.files > 1 ? "s\n" : "\n", stdout);
 }
 
-bool generations_on(const ArchiveHeader& header) { return (header.generation_settings & GEN_ON) != 0; }
+bool generations_on(const ArchiveHeader& header) {
+    return (header.generation_settings & GEN_ON) != 0;
+}
 
 void print_long(ListRun& run, ArchiveCounts& counts, const std::string& archive_name,
                 const DirEntry& entry, const std::string& display, bool first_listed,
@@ -329,7 +331,8 @@ void list_archive(ListRun& run, const std::string& name) {
         if (opt.archive_comment && opt.talking)
             show_archive_comment(header, archive, false);
         if (arc_seek(archive, header.first_entry_offset, 0) != 0) {
-            prterror('e', "Archive %s:  %s", name.c_str(), "Directory entry in archive is invalid.\n");
+            prterror('e', "Archive %s:  %s", name.c_str(),
+                     "Directory entry in archive is invalid.\n");
             arc_close(archive);
             return;
         }
@@ -348,7 +351,8 @@ void list_archive(ListRun& run, const std::string& name) {
         // listing as an unreadable entry does.
         if (!chain_visit(walk, static_cast<uint64_t>(arc_tell(archive))) ||
             get_entry(entry, archive, false) == -1) {
-            prterror('F', "Archive %s:  %s", name.c_str(), "Directory entry in archive is invalid.\n");
+            prterror('F', "Archive %s:  %s", name.c_str(),
+                     "Directory entry in archive is invalid.\n");
             break;
         }
         if (entry.next_offset == 0)
@@ -421,10 +425,11 @@ void list_archives(std::span<std::string> args, const std::string& modifiers, in
         if (last.find('.') == std::string_view::npos && !match(last, "?-?"))
             pattern = join_strings(pattern, "*.kiv");
     }
-    const size_t expanded = opt.archives_only ? patterns.size() : std::min<size_t>(1, patterns.size());
+    const size_t expanded =
+        opt.archives_only ? patterns.size() : std::min<size_t>(1, patterns.size());
     std::vector<std::string> archives;
-    makelist(std::span<const std::string>(patterns).first(expanded), archives, ARCHIVE_LIST_CAPACITY,
-             std::nullopt, ".", "..", run.width);
+    makelist(std::span<const std::string>(patterns).first(expanded), archives,
+             ARCHIVE_LIST_CAPACITY, std::nullopt, ".", "..", run.width);
 
     for (const std::string& name : archives)
         list_archive(run, name);

@@ -3,7 +3,7 @@
 # range is expanded as it stands, tested for each argument of L by itself;
 # a pattern that finds nothing is reported. "a" puts the archive name on
 # every line and gives one grand total. Without "a" the status follows the
-# last archive listed.
+# last archive listed (archives are taken in sorted order).
 mkarc arc.kiv <<<'member name=a1.txt data=one'
 mkarc arcold.kiv <<<'member name=a2.txt data=two'
 mkarc b.kiv <<<'member name=b1.txt data=bee deleted'
