@@ -79,9 +79,8 @@ struct ListRun {
 
 // The percentage as printed: the 16-bit value read without its sign, which
 // is how a member that grew has always been shown.
-unsigned shown_percent(uint32_t unpacked, uint32_t stored) {
-    return static_cast<uint16_t>(compression_percent(unpacked, stored));
-}
+// A member that grew shows whatever the arithmetic gives, sign included.
+int shown_percent(uint32_t unpacked, uint32_t stored) { return compression_percent(unpacked, stored); }
 
 void read_start(std::string_view text, ListOptions& opt) {
     size_t comma = text.find(',');
@@ -134,7 +133,7 @@ ListOptions read_options(const std::string& modifiers) {
 
 void print_totals(const Totals& totals) {
     std::fputs("--------  --- --------  --------- --------\n", stdout);
-    std::printf("%8lu %3u%% %8lu  %4d file", static_cast<unsigned long>(totals.unpacked),
+    std::printf("%8lu %3d%% %8lu  %4d file", static_cast<unsigned long>(totals.unpacked),
                 shown_percent(totals.unpacked, totals.stored),
                 static_cast<unsigned long>(totals.stored), totals.files);
     std::fputs(totals.files > 1 ? "s\n" : "\n", stdout);
@@ -162,7 +161,7 @@ void print_long(ListRun& run, ArchiveCounts& counts, const std::string& archive_
     const int second = (entry.file_time & 31) * 2;
     // A damaged date can hold a month past December.
     const char* month_name = month <= LAST_MONTH ? MONTH_NAMES.data() + month * 3 : "???";
-    std::printf("%8lu %3u%% %8lu  %2d %-.3s %02d %02d:%02d:%02d",
+    std::printf("%8lu %3d%% %8lu  %2d %-.3s %02d %02d:%02d:%02d",
                 static_cast<unsigned long>(entry.unpacked_size),
                 shown_percent(entry.unpacked_size, entry.stored_size),
                 static_cast<unsigned long>(entry.stored_size), day, month_name, year, hour, minute,
