@@ -41,7 +41,8 @@ std::optional<uint16_t> crc_at(Archive& file, uint64_t offset, uint64_t count) {
     uint16_t crc = 0;
     constexpr size_t PIECE = 1 << 20;
     while (count > 0) {
-        std::string piece = bytes_at(file, offset, static_cast<size_t>(std::min<uint64_t>(count, PIECE)));
+        auto n = static_cast<size_t>(std::min<uint64_t>(count, PIECE));
+        std::string piece = bytes_at(file, offset, n);
         if (piece.empty())
             return std::nullopt;
         crc = crc16_update(crc, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());

@@ -345,7 +345,8 @@ int main(int argc, char** argv) {
     for (Member& m : members) {
         DirEntry& e = m.entry;
         if (!m.gap_before.empty()) {
-            put(out, pos, reinterpret_cast<const uint8_t*>(m.gap_before.data()), m.gap_before.size());
+            const auto* gap = reinterpret_cast<const uint8_t*>(m.gap_before.data());
+            put(out, pos, gap, m.gap_before.size());
             pos += m.gap_before.size();
         }
         entry_at.push_back(pos);
@@ -365,7 +366,8 @@ int main(int argc, char** argv) {
     }
     // Each chain link passes over the gap laid out before the next record.
     for (size_t i = 0; i < members.size(); ++i)
-        members[i].entry.next_offset = static_cast<uint32_t>(i + 1 < members.size() ? entry_at[i + 1] : pos);
+        members[i].entry.next_offset =
+            static_cast<uint32_t>(i + 1 < members.size() ? entry_at[i + 1] : pos);
     if (loop_to > 0 && !members.empty()) {
         if (static_cast<size_t>(loop_to) > members.size())
             die("loop to a member that does not exist");
