@@ -336,8 +336,6 @@ int main(int argc, char** argv) {
         put(out, pos, reinterpret_cast<const uint8_t*>(archive_comment.data()), archive_comment.size());
         pos += archive_comment.size();
     }
-    header.first_entry_offset = static_cast<uint32_t>(pos);
-    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
     if (bad_tag)
         header.tag ^= 1;
 
@@ -365,6 +363,8 @@ int main(int argc, char** argv) {
         pos += pending_gap.size();
     }
     // Each chain link passes over the gap laid out before the next record.
+    header.first_entry_offset = static_cast<uint32_t>(members.empty() ? pos : entry_at[0]);
+    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
     for (size_t i = 0; i < members.size(); ++i)
         members[i].entry.next_offset =
             static_cast<uint32_t>(i + 1 < members.size() ? entry_at[i + 1] : pos);
