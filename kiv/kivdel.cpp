@@ -43,21 +43,14 @@ struct DelOptions {
     exit_program(1); // not reached
 }
 
-DelOptions read_delete_modifiers(const std::string &modifiers) {
+DelOptions read_delete_modifiers(const std::string& modifiers) {
     DelOptions o;
     for (char c : std::string_view(modifiers).substr(1)) {
         switch (c) {
-        case '1':
-            o.first_only = true;
-            break;
-        case 'P':
-            o.pack_after = true;
-            break;
-        case 'q':
-            ++quiet_count;
-            break;
-        default:
-            prterror('f', "Option %c is invalid.\n", c);
+        case '1': o.first_only = true; break;
+        case 'P': o.pack_after = true; break;
+        case 'q': ++quiet_count; break;
+        default: prterror('f', "Option %c is invalid.\n", c);
         }
     }
     return o;
@@ -65,28 +58,18 @@ DelOptions read_delete_modifiers(const std::string &modifiers) {
 
 // Read from left to right; the form ends at its "=", "+" or "-", whose
 // number is the rest of the word.
-DelOptions read_generation_modifiers(const std::string &modifiers) {
+DelOptions read_generation_modifiers(const std::string& modifiers) {
     DelOptions o;
     const std::string_view word = std::string_view(modifiers).substr(1);
     for (size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
         const std::string_view rest = word.substr(i + 1);
         switch (c) {
-        case 'A':
-            o.archive = true;
-            break;
-        case 'l':
-            o.value = GenValue::Limit;
-            break;
-        case 'c':
-            o.value = GenValue::Count;
-            break;
-        case 'd':
-            ++o.d_count;
-            break;
-        case 'q':
-            ++quiet_count;
-            break;
+        case 'A': o.archive = true; break;
+        case 'l': o.value = GenValue::Limit; break;
+        case 'c': o.value = GenValue::Count; break;
+        case 'd': ++o.d_count; break;
+        case 'q': ++quiet_count; break;
         case '=':
             if (o.value == GenValue::None)
                 garbled();
@@ -107,8 +90,7 @@ DelOptions read_generation_modifiers(const std::string &modifiers) {
                 garbled();
             o.op = c == '+' ? GenOp::On : GenOp::Off;
             return o;
-        default:
-            garbled();
+        default: garbled();
         }
     }
     garbled(); // the word ended before its "=", "+" or "-"
@@ -116,19 +98,16 @@ DelOptions read_generation_modifiers(const std::string &modifiers) {
 
 // The new limit or number: the number given, or the present value moved by
 // it, wrapping in the field's width.
-uint32_t adjusted(const DelOptions &o, uint32_t present, uint32_t mask) {
+uint32_t adjusted(const DelOptions& o, uint32_t present, uint32_t mask) {
     uint32_t n = static_cast<uint32_t>(o.number);
     switch (o.op) {
-    case GenOp::Add:
-        return (present + n) & mask;
-    case GenOp::Subtract:
-        return (present - n) & mask;
-    default:
-        return n & mask;
+    case GenOp::Add: return (present + n) & mask;
+    case GenOp::Subtract: return (present - n) & mask;
+    default: return n & mask;
     }
 }
 
-void change_archive_settings(const DelOptions &o, ArchiveHeader &header, Stream *s) {
+void change_archive_settings(const DelOptions& o, ArchiveHeader& header, Stream* s) {
     uint16_t date = 0, time = 0;
     (void)getfiletime(s, date, time);
     if (header.header_type == 0)
@@ -154,12 +133,10 @@ void change_archive_settings(const DelOptions &o, ArchiveHeader &header, Stream 
     arc_close(s);
 }
 
-bool eligible(const DelOptions &o, int mode, const DirEntry &entry) {
+bool eligible(const DelOptions& o, int mode, const DirEntry& entry) {
     switch (mode) {
-    case KIVDEL_DELETE:
-        return entry.deleted != 1;
-    case KIVDEL_UNDELETE:
-        return entry.deleted != 0;
+    case KIVDEL_DELETE: return entry.deleted != 1;
+    case KIVDEL_UNDELETE: return entry.deleted != 0;
     default:
         if (o.d_count == 0)
             return entry.deleted == 0;
@@ -169,7 +146,7 @@ bool eligible(const DelOptions &o, int mode, const DirEntry &entry) {
 
 // Changes one selected entry in memory and returns its outcome text's value
 // (the new limit or number) for "g".
-uint32_t change_entry(const DelOptions &o, int mode, DirEntry &entry) {
+uint32_t change_entry(const DelOptions& o, int mode, DirEntry& entry) {
     if (mode == KIVDEL_DELETE) {
         entry.deleted = 1;
         return 0;
@@ -192,11 +169,11 @@ uint32_t change_entry(const DelOptions &o, int mode, DirEntry &entry) {
 
 } // namespace
 
-void kivdel(const std::string &archive, const std::string &modifiers, int mode) {
+void kivdel(const std::string& archive, const std::string& modifiers, int mode) {
     const DelOptions o = mode == KIVDEL_GENERATIONS ? read_generation_modifiers(modifiers)
                                                     : read_delete_modifiers(modifiers);
 
-    Stream *s = arc_open(archive, "r+b");
+    Stream* s = arc_open(archive, "r+b");
     if (!s)
         prterror('f', "Could not open %s.\n", archive.c_str());
     ArchiveHeader header;

@@ -19,4 +19,4 @@ constexpr int KIVDEL_GENERATIONS = 2;
 
 // `modifiers` is the command word, command letter first; `mode` is one of
 // the three above. Every failure is fatal.
-void kivdel(const std::string &archive, const std::string &modifiers, int mode);
+void kivdel(const std::string& archive, const std::string& modifiers, int mode);

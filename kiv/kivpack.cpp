@@ -35,24 +35,15 @@ struct PackOptions {
     bool here = false;
 };
 
-PackOptions read_modifiers(const std::string &modifiers) {
+PackOptions read_modifiers(const std::string& modifiers) {
     PackOptions o;
     for (char c : modifiers) {
         switch (c) {
-        case 'P':
-            ++o.p_count;
-            break;
-        case 'E':
-            o.erase = true;
-            break;
-        case '.':
-            o.here = true;
-            break;
-        case 'q':
-            ++quiet_count;
-            break;
-        default:
-            prterror('f', "Option %c is invalid.\n", c);
+        case 'P': ++o.p_count; break;
+        case 'E': o.erase = true; break;
+        case '.': o.here = true; break;
+        case 'q': ++quiet_count; break;
+        default: prterror('f', "Option %c is invalid.\n", c);
         }
     }
     // The command letter alone is no request to replace a backup.
@@ -62,7 +53,7 @@ PackOptions read_modifiers(const std::string &modifiers) {
 }
 
 // Everything from the last "." replaced by ".bak", or ".bak" appended.
-std::string backup_name_of(const std::string &archive) {
+std::string backup_name_of(const std::string& archive) {
     size_t dot = archive.rfind('.');
     return (dot == std::string::npos ? archive : archive.substr(0, dot)) + ".bak";
 }
@@ -70,7 +61,7 @@ std::string backup_name_of(const std::string &archive) {
 // The header of a new archive, carrying the source's comment and generation
 // settings. An old 34-byte header has neither, and its archive comes out
 // with generations off.
-ArchiveHeader packed_header(const ArchiveHeader &source) {
+ArchiveHeader packed_header(const ArchiveHeader& source) {
     ArchiveHeader h = new_archive_header();
     if (source.header_type == 0) {
         h.generation_settings &= static_cast<uint16_t>(~GEN_ON);
@@ -89,7 +80,7 @@ ArchiveHeader packed_header(const ArchiveHeader &source) {
 // is taken for "nothing to copy" or "copy to the end".
 constexpr uint32_t COPY_PIECE = 0x40000000;
 
-int copy_counted(Stream *in, Stream *out, uint32_t count) {
+int copy_counted(Stream* in, Stream* out, uint32_t count) {
     do {
         uint32_t n = std::min(count, COPY_PIECE);
         if (int result = getfile(in, out, static_cast<int32_t>(n), false); result != 0)
@@ -109,15 +100,15 @@ void pack_interrupt() {
 
 struct PackRun {
     std::string temp_name;
-    Stream *source = nullptr;
-    Stream *out = nullptr;
+    Stream* source = nullptr;
+    Stream* out = nullptr;
     bool header_bad = false;
 };
 
 // The chain cannot be followed further. A source whose header was already
 // suspect gives nothing worth keeping; otherwise what was packed so far is
 // closed off as an archive of its own and left for the user.
-[[noreturn]] void invalid_entry(PackRun &run, int64_t entry_at) {
+[[noreturn]] void invalid_entry(PackRun& run, int64_t entry_at) {
     prterror('F', "Directory entry in archive is invalid.\n");
     if (run.header_bad) {
         arc_close(run.out);
@@ -141,7 +132,7 @@ struct PackRun {
 // Writes the finished entry over its provisional copy. An interrupt during
 // the write is held back until the entry and its separator are whole; it
 // then ends the program, leaving the temporary file behind.
-void rewrite_entry(PackRun &run, const DirEntry &entry) {
+void rewrite_entry(PackRun& run, const DirEntry& entry) {
     break_flag = false;
     Disposition previous = set_interrupt(INTERRUPT_IGNORE);
     if (previous != INTERRUPT_IGNORE)
@@ -156,7 +147,7 @@ void rewrite_entry(PackRun &run, const DirEntry &entry) {
 
 } // namespace
 
-void pack(const std::string &archive_arg, const std::string &modifiers) {
+void pack(const std::string& archive_arg, const std::string& modifiers) {
     const PackOptions opt = read_modifiers(modifiers);
     const std::string archive = addext(archive_arg, ".kiv");
     const std::string backup = backup_name_of(archive);
@@ -240,18 +231,15 @@ void pack(const std::string &archive_arg, const std::string &modifiers) {
                 result = getfile(run.source, run.out, entry.comment_length, false);
             }
             switch (result) {
-            case 0:
-                break;
-            case 1:
-                out_of_memory();
+            case 0: break;
+            case 1: out_of_memory();
             case 2:
             case 3:
                 prterror('F', "I/O error or disk full.\n");
                 std::printf("Partially packed archive left in %s.\n", run.temp_name.c_str());
                 std::fflush(stdout);
                 exit_program(1);
-            default:
-                prterror('f', "Internal error.\n");
+            default: prterror('f', "Internal error.\n");
             }
 
             if (compare_stamps(entry.file_date, entry.file_time, latest_date, latest_time) > 0) {

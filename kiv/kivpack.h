@@ -17,4 +17,4 @@
 // instead of keeping it as the backup, "." puts the packed archive in the
 // current directory, "q" quiets. Returns when the archive has been replaced
 // or nothing was moved; every failure ends the program with status 1.
-void pack(const std::string &archive, const std::string &modifiers);
+void pack(const std::string& archive, const std::string& modifiers);
