@@ -1,6 +1,6 @@
-# Archives D, U and g refuse, and a chain that loops, which stops the walk
-# with the invalid-entry message after the members before the loop were
-# changed.
+# A chain that loops stops the walk of D, U and g with the invalid-entry
+# message, the members before the loop already changed; then the archives
+# the walk refuses (shown with D), a cut entry after the changes before it.
 printf 'member name=one.txt data=alpha gen=0xc0 genno=1\nmember name=two.txt data=beta\nloop 1\n' | mkarc loop.kiv
 printf 'header check=bad\nmember name=one.txt data=alpha\n' | mkarc badcheck.kiv
 printf 'header version=3.4\nmember name=one.txt data=alpha\n' | mkarc new.kiv
