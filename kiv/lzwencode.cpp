@@ -1,0 +1,270 @@
+#include "kiv/lzwencode.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/crc.h"
+#include "host/file.h"
+#include "kiv/workblocks.h"
+
+namespace {
+
+constexpr unsigned RATIO_INTERVAL = 4000; // code bits between two ratio checks
+constexpr uint16_t RATIO_SCALE_AT = 32000; // code bits at which both counts are quartered
+
+// Slot layout: generation in bits 34 and up, the pair (prefix << 8 | byte)
+// in bits 13 to 33, the entry's code in bits 0 to 12.
+constexpr unsigned SLOT_KEY_SHIFT = 13;
+constexpr unsigned SLOT_GENERATION_SHIFT = 34;
+constexpr uint32_t LAST_GENERATION = (1u << 30) - 1;
+constexpr uint64_t SLOT_CODE_MASK = (1u << SLOT_KEY_SHIFT) - 1;
+
+static_assert((LZW_HASH_SLOTS & (LZW_HASH_SLOTS - 1)) == 0 && LZW_HASH_SLOTS >= 2 * LZW_CODES,
+              "the hash needs a power of two with room to spare");
+
+constexpr unsigned hash_bits() {
+    unsigned bits = 0;
+    while ((size_t{1} << bits) < LZW_HASH_SLOTS)
+        ++bits;
+    return bits;
+}
+constexpr unsigned HASH_SHIFT = 32 - hash_bits();
+
+inline size_t slot_of(uint32_t key) {
+    return (key * 2654435761u) >> HASH_SHIFT;
+}
+
+struct Encoder {
+    const LzwEncodeIo& io;
+    LzwEncodeTable& t;
+    uint8_t* out;
+    uint32_t bit = 0; // position of the next code in the output block
+
+    // Dictionary.
+    unsigned width = LZW_MIN_WIDTH;
+    unsigned max_code = 1u << LZW_MIN_WIDTH;
+    unsigned next_free = FIRST_FREE_CODE;
+    uint64_t generation_tag = 0; // the current generation, shifted into place
+
+    // The ratio watch, in the 16-bit arithmetic that fixes the stream.
+    uint16_t bytes_in = 0;
+    uint16_t bits_out = 0;
+    uint16_t ratio = 0;
+    bool check = false;
+    int16_t countdown = RATIO_INTERVAL;
+
+    // Input.
+    const uint8_t* next = nullptr;
+    const uint8_t* end = nullptr;
+
+    // Counts `count` bytes into the archive's size and writes them.
+    int flush(size_t count) {
+        const int64_t grown = int64_t{archive_size} + static_cast<int64_t>(count);
+        if (grown > archive_size_limit) {
+            archive_size = grown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(grown);
+            return LZW_SIZE_LIMIT;
+        }
+        archive_size = static_cast<int32_t>(grown);
+        if (io.write(io.context, out, count) != static_cast<long>(count))
+            return LZW_IO_ERROR;
+        return LZW_OK;
+    }
+
+    int emit(unsigned code) {
+        bits_out = static_cast<uint16_t>(bits_out + width);
+        countdown = static_cast<int16_t>(countdown - static_cast<int>(width));
+        if (countdown <= 0)
+            check = true;
+        size_t i = bit >> 3;
+        const unsigned shift = bit & 7;
+        bit += width;
+        if (i >= LZW_FLUSH_AT) {
+            if (int r = flush(i))
+                return r;
+            // The byte the last code ended in goes on at the front.
+            out[0] = out[i];
+            bit = shift + width;
+            i = 0;
+        }
+        // Bytes past the last code are always 0, so the new code's low bits
+        // can be ORed into the byte it shares with the one before.
+        const uint32_t v = code << shift;
+        out[i] = static_cast<uint8_t>(shift ? out[i] | v : v);
+        out[i + 1] = static_cast<uint8_t>(v >> 8);
+        out[i + 2] = static_cast<uint8_t>(v >> 16);
+        return LZW_OK;
+    }
+
+    void reset() {
+        bytes_in = 0;
+        bits_out = 0;
+        ratio = 0;
+        check = false;
+        countdown = RATIO_INTERVAL;
+        width = LZW_MIN_WIDTH;
+        max_code = 1u << LZW_MIN_WIDTH;
+        next_free = FIRST_FREE_CODE;
+        // A new generation empties every slot at once; only when the
+        // generations run out are the slots cleared for real.
+        if (t.generation >= LAST_GENERATION) {
+            t.slots.fill(0);
+            t.generation = 0;
+        }
+        ++t.generation;
+        generation_tag = uint64_t{t.generation} << SLOT_GENERATION_SHIFT;
+    }
+
+    // Clears when the ratio has fallen below its running average.
+    int ratio_check() {
+        if (bits_out >= RATIO_SCALE_AT) {
+            bytes_in = static_cast<uint16_t>(bytes_in / 4);
+            bits_out = static_cast<uint16_t>(bits_out / 4);
+        }
+        uint16_t now = 65535;
+        if (bits_out != 0) {
+            const auto quotient = static_cast<uint16_t>((uint32_t{bytes_in} * 256) / bits_out);
+            now = static_cast<uint16_t>(quotient * 4);
+        }
+        if (now >= ratio) {
+            ratio = static_cast<uint16_t>(static_cast<uint16_t>(static_cast<uint16_t>(ratio * 7) + now) / 8);
+        } else {
+            bytes_in = 0;
+            bits_out = 0;
+            if (int r = emit(CLEAR_CODE))
+                return r;
+            reset();
+        }
+        check = false;
+        countdown = RATIO_INTERVAL;
+        return LZW_OK;
+    }
+
+    // The next input block; -1 when the read failed, 0 at the end.
+    long refill() {
+        const long got = io.read(io.context, io.input, LZW_INPUT_BLOCK);
+        if (got < 0 || static_cast<size_t>(got) > LZW_INPUT_BLOCK)
+            return -1;
+        crc_block(io.input, static_cast<size_t>(got));
+        next = io.input;
+        end = io.input + got;
+        return got;
+    }
+
+    int run() {
+        reset();
+        if (int r = emit(CLEAR_CODE))
+            return r;
+        ++bytes_in;
+        if (refill() < 0)
+            return LZW_IO_ERROR;
+        // An empty input codes as the single byte 0.
+        unsigned prefix = next < end ? *next++ : 0;
+
+        for (;;) {
+            if (next == end) {
+                const long got = refill();
+                if (got < 0)
+                    return LZW_IO_ERROR;
+                if (got == 0)
+                    break;
+            }
+            const unsigned k = *next++;
+            bytes_in = static_cast<uint16_t>(bytes_in + 1);
+            const uint32_t key = prefix << 8 | k;
+            const uint64_t wanted = generation_tag >> SLOT_KEY_SHIFT | key;
+            size_t h = slot_of(key);
+            uint64_t slot;
+            for (;;) {
+                slot = t.slots[h];
+                if (slot >> SLOT_KEY_SHIFT == wanted)
+                    break;
+                if ((slot >> SLOT_GENERATION_SHIFT) != (generation_tag >> SLOT_GENERATION_SHIFT))
+                    break;
+                h = (h + 1) & (LZW_HASH_SLOTS - 1);
+            }
+            if (slot >> SLOT_KEY_SHIFT == wanted) {
+                prefix = static_cast<unsigned>(slot & SLOT_CODE_MASK);
+                continue;
+            }
+
+            // A new string: the pair becomes the next entry while there is
+            // room, and the string matched so far goes out.
+            const unsigned n = next_free;
+            if (n < LZW_CODES) {
+                t.slots[h] = generation_tag | uint64_t{key} << SLOT_KEY_SHIFT | n;
+                ++next_free;
+            }
+            if (int r = emit(prefix))
+                return r;
+            if (n >= max_code) {
+                if (width == LZW_MAX_WIDTH) {
+                    if (int r = emit(CLEAR_CODE))
+                        return r;
+                    reset();
+                } else {
+                    ++width;
+                    max_code *= 2;
+                }
+            }
+            if (check)
+                if (int r = ratio_check())
+                    return r;
+            prefix = k;
+        }
+
+        if (int r = emit(prefix))
+            return r;
+        if (int r = emit(END_CODE))
+            return r;
+        if (bit != 0)
+            return flush((bit + 7) / 8);
+        return LZW_OK;
+    }
+};
+
+// The archiver's handles. The input is read to its end; DISCARD_HANDLE
+// takes every write.
+struct Handles {
+    int in;
+    int out;
+};
+
+long read_handle(void* context, uint8_t* buffer, size_t count) {
+    return static_cast<long>(host::read_full(static_cast<Handles*>(context)->in, buffer, count));
+}
+
+long write_handle(void* context, const uint8_t* buffer, size_t count) {
+    const int out = static_cast<Handles*>(context)->out;
+    if (out == DISCARD_HANDLE)
+        return static_cast<long>(count);
+    return static_cast<long>(host::write_full(out, buffer, count));
+}
+
+// Obtained on the first call of the run and kept to its end.
+LzwEncodeTable* archiver_table(void*) {
+    static LzwEncodeTable* table = new (std::nothrow) LzwEncodeTable{};
+    return table;
+}
+
+} // namespace
+
+int lzw_encode(const LzwEncodeIo& io) {
+    LzwEncodeTable* table = io.table(io.context);
+    if (!table)
+        return LZW_NO_MEMORY;
+    Encoder e{io, *table, io.output};
+    return e.run();
+}
+
+int lzw_encode(int in_handle, int out_handle) {
+    allocate_work_blocks();
+    Handles handles{in_handle, out_handle};
+    LzwEncodeIo io;
+    io.context = &handles;
+    io.read = read_handle;
+    io.write = write_handle;
+    io.table = archiver_table;
+    io.input = block_in;
+    io.output = block_out;
+    return lzw_encode(io);
+}
