@@ -12,26 +12,26 @@ namespace {
 constexpr unsigned RATIO_INTERVAL = 4000; // code bits between two ratio checks
 constexpr uint16_t RATIO_SCALE_AT = 32000; // code bits at which both counts are quartered
 
-// Slot layout: generation in bits 34 and up, the pair (prefix << 8 | byte)
-// in bits 13 to 33, the entry's code in bits 0 to 12.
-constexpr unsigned SLOT_KEY_SHIFT = 13;
-constexpr unsigned SLOT_GENERATION_SHIFT = 34;
-constexpr uint32_t LAST_GENERATION = (1u << 30) - 1;
-constexpr uint64_t SLOT_CODE_MASK = (1u << SLOT_KEY_SHIFT) - 1;
+// A key holds the generation in bits 21 and up, above the pair
+// (prefix << 8 | byte). Generations count from 1 to 2,047, then the keys are
+// cleared for real and the count starts again.
+constexpr unsigned KEY_GENERATION_SHIFT = 21;
+constexpr uint32_t LAST_GENERATION = (1u << (32 - KEY_GENERATION_SHIFT)) - 1;
+constexpr size_t SLOT_MASK = LZW_HASH_SLOTS - 1;
 
-static_assert((LZW_HASH_SLOTS & (LZW_HASH_SLOTS - 1)) == 0 && LZW_HASH_SLOTS >= 2 * LZW_CODES,
+static_assert((LZW_HASH_SLOTS & SLOT_MASK) == 0 && LZW_HASH_SLOTS >= 2 * LZW_CODES,
               "the hash needs a power of two with room to spare");
-
 constexpr unsigned hash_bits() {
     unsigned bits = 0;
     while ((size_t{1} << bits) < LZW_HASH_SLOTS)
         ++bits;
     return bits;
 }
-constexpr unsigned HASH_SHIFT = 32 - hash_bits();
 
-inline size_t slot_of(uint32_t key) {
-    return (key * 2654435761u) >> HASH_SHIFT;
+// Fibonacci hashing of the pair: linear probing needs neighbouring pairs
+// spread far apart.
+inline size_t slot_of(uint32_t pair) {
+    return (pair * 2654435761u) >> (32 - hash_bits());
 }
 
 struct Encoder {
@@ -44,7 +44,7 @@ struct Encoder {
     unsigned width = LZW_MIN_WIDTH;
     unsigned max_code = 1u << LZW_MIN_WIDTH;
     unsigned next_free = FIRST_FREE_CODE;
-    uint64_t generation_tag = 0; // the current generation, shifted into place
+    uint32_t generation_tag = 0; // the current generation, shifted into place
 
     // The ratio watch, in the 16-bit arithmetic that fixes the stream.
     uint16_t bytes_in = 0;
@@ -107,11 +107,11 @@ struct Encoder {
         // A new generation empties every slot at once; only when the
         // generations run out are the slots cleared for real.
         if (t.generation >= LAST_GENERATION) {
-            t.slots.fill(0);
+            t.keys.fill(0);
             t.generation = 0;
         }
         ++t.generation;
-        generation_tag = uint64_t{t.generation} << SLOT_GENERATION_SHIFT;
+        generation_tag = t.generation << KEY_GENERATION_SHIFT;
     }
 
     // Clears when the ratio has fallen below its running average.
@@ -154,44 +154,61 @@ struct Encoder {
         reset();
         if (int r = emit(CLEAR_CODE))
             return r;
-        ++bytes_in;
         if (refill() < 0)
             return LZW_IO_ERROR;
         // An empty input codes as the single byte 0.
         unsigned prefix = next < end ? *next++ : 0;
+        // Input bytes are counted in bulk: `counted` is the first byte that
+        // `bytes_in` does not hold yet.
+        bytes_in = 1;
+        const uint8_t* counted = next;
 
+        // The loop keeps what it touches per byte in locals: stores into the
+        // byte buffers could otherwise alias every member.
+        uint32_t* const keys = t.keys.data();
+        uint16_t* const codes = t.codes.data();
+        const uint8_t* p = next;
+        const uint8_t* stop = end;
         for (;;) {
-            if (next == end) {
+            if (p == stop) {
+                bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
                 const long got = refill();
                 if (got < 0)
                     return LZW_IO_ERROR;
                 if (got == 0)
                     break;
+                p = counted = next;
+                stop = end;
             }
-            const unsigned k = *next++;
-            bytes_in = static_cast<uint16_t>(bytes_in + 1);
-            const uint32_t key = prefix << 8 | k;
-            const uint64_t wanted = generation_tag >> SLOT_KEY_SHIFT | key;
-            size_t h = slot_of(key);
-            uint64_t slot;
-            for (;;) {
-                slot = t.slots[h];
-                if (slot >> SLOT_KEY_SHIFT == wanted)
-                    break;
-                if ((slot >> SLOT_GENERATION_SHIFT) != (generation_tag >> SLOT_GENERATION_SHIFT))
-                    break;
-                h = (h + 1) & (LZW_HASH_SLOTS - 1);
+            const unsigned k = *p++;
+            const uint32_t pair = prefix << 8 | k;
+            const uint32_t wanted = generation_tag | pair;
+            size_t h = slot_of(pair);
+            uint32_t key = keys[h];
+            if (key == wanted) {
+                prefix = codes[h];
+                continue;
             }
-            if (slot >> SLOT_KEY_SHIFT == wanted) {
-                prefix = static_cast<unsigned>(slot & SLOT_CODE_MASK);
+            // Linear probing up to the first slot of an older generation.
+            while (key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
+                h = (h + 1) & SLOT_MASK;
+                key = keys[h];
+                if (key == wanted)
+                    break;
+            }
+            if (key == wanted) {
+                prefix = codes[h];
                 continue;
             }
 
             // A new string: the pair becomes the next entry while there is
             // room, and the string matched so far goes out.
+            bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
+            counted = p;
             const unsigned n = next_free;
             if (n < LZW_CODES) {
-                t.slots[h] = generation_tag | uint64_t{key} << SLOT_KEY_SHIFT | n;
+                keys[h] = wanted;
+                codes[h] = static_cast<uint16_t>(n);
                 ++next_free;
             }
             if (int r = emit(prefix))

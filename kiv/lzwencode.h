@@ -33,14 +33,16 @@ constexpr size_t LZW_FLUSH_AT = 8188;     // complete output bytes that make a b
 constexpr size_t LZW_OUTPUT_BLOCK = 8192; // room the encoder's output block needs
 
 // Slots of the dictionary's hash: a power of two, twice the entries or more.
-constexpr size_t LZW_HASH_SLOTS = 16384;
+constexpr size_t LZW_HASH_SLOTS = 65536;
 
-// The encoder's dictionary. Each slot holds a generation, the pair (prefix
-// code, byte) and the entry's code; a slot of an older generation is empty,
-// so that starting afresh costs nothing. A binding obtains the record once
-// and hands the same one to every call; it must start zeroed.
+// The encoder's dictionary. Each slot holds a generation and the pair
+// (prefix code, byte) in `keys`, and the entry's code in `codes`; a slot of
+// an older generation is empty, so that starting afresh costs nothing. A
+// binding obtains the record once and hands the same one to every call; it
+// must start zeroed.
 struct LzwEncodeTable {
-    std::array<uint64_t, LZW_HASH_SLOTS> slots;
+    std::array<uint32_t, LZW_HASH_SLOTS> keys;
+    std::array<uint16_t, LZW_HASH_SLOTS> codes;
     uint32_t generation; // the dictionary in use; 0 before the first
 };
 
