@@ -64,10 +64,9 @@ constexpr size_t LZW_COPY_SLACK = 32; // wide copies may run this far past a str
 struct LzwDecodeTable {
     alignas(4096) std::array<uint8_t, LZW_OUTPUT_AREA> output;
     // Per code: where its string starts in the output (a running byte count
-    // modulo 2^32), its length, its prefix code and its last byte.
-    std::array<uint32_t, LZW_CODES> origin;
-    std::array<uint16_t, LZW_CODES> length;
-    std::array<uint16_t, LZW_CODES> prefix;
+    // modulo 2^32) in bits 0 to 31, its length in bits 32 to 47 and its
+    // prefix code in bits 48 to 63; and apart, its last byte.
+    std::array<uint64_t, LZW_CODES> entry;
     std::array<uint8_t, LZW_CODES> suffix;
 };
 

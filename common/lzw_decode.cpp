@@ -1,5 +1,6 @@
 #include "common/lzw.h"
 
+#include <bit>
 #include <cstring>
 
 #include "common/crc.h"
@@ -73,23 +74,40 @@ bool write_block(const LzwDecodeIo& io, const uint8_t* block, size_t count) {
     return true;
 }
 
+inline uint32_t load24(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v & 0xFFFFFF;
+    } else {
+        return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+    }
+}
+
+constexpr unsigned ENTRY_LENGTH_SHIFT = 32;
+constexpr unsigned ENTRY_PREFIX_SHIFT = 48;
+
+inline uint64_t make_entry(uint32_t origin, size_t length, unsigned prefix) {
+    return origin | static_cast<uint64_t>(length) << ENTRY_LENGTH_SHIFT |
+           static_cast<uint64_t>(prefix) << ENTRY_PREFIX_SHIFT;
+}
+
 // The decoder keeps its whole state in locals: stores into the byte
 // buffers could otherwise alias every field of a state record, and the
 // compiler would reload them after each one.
 int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     const uint8_t* const window = io.window;
     uint8_t* const out = t.output.data();
-    uint32_t* const origin = t.origin.data();
-    uint16_t* const length_of = t.length.data();
-    uint16_t* const prefix_of = t.prefix.data();
+    uint64_t* const entry = t.entry.data();
     uint8_t* const suffix_of = t.suffix.data();
     for (unsigned c = 0; c < CLEAR_CODE; ++c)
-        length_of[c] = 1;
+        entry[c] = make_entry(0, 1, c);
 
     size_t valid = fill_window(io, 0, 0); // bytes of the window that hold input
     if (valid == READ_FAILED)
         return LZW_IO_ERROR;
-    uint32_t bit = 0;      // position of the next code in the window
+    size_t valid_bits = valid * 8;
+    size_t bit = 0;        // position of the next code in the window
     size_t at = 0;         // where the next string goes in the output area
     size_t unwritten = 0;  // the first byte not yet written
     uint32_t produced = 0; // bytes decoded so far, modulo 2^32
@@ -103,26 +121,23 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             valid = refill_window(io, i, valid);
             if (valid == READ_FAILED)
                 return -1;
+            valid_bits = valid * 8;
             bit &= 7;
             i = 0;
         }
-        const unsigned shift = bit & 7;
+        const size_t shift = bit & 7;
         bit += width;
         // A code that reaches past the bytes read means the input ended
         // before the end code.
-        if (bit > valid * 8)
+        if (bit > valid_bits)
             return -1;
-        const uint32_t v = window[i] | static_cast<uint32_t>(window[i + 1]) << 8 |
-                           static_cast<uint32_t>(window[i + 2]) << 16;
-        return static_cast<long>((v >> shift) & ((1u << width) - 1));
+        return static_cast<long>((load24(window + i) >> shift) & ((1u << width) - 1));
     };
 
     // Makes room for one more string: writes a full block when one is
     // pending and moves the recent output to the front when the area is
     // nearly used up. False when the write failed.
     auto make_room = [&]() -> bool {
-        if (at < room_end)
-            return true;
         if (at - unwritten >= LZW_BLOCK_SIZE) {
             if (!write_block(io, out + unwritten, LZW_BLOCK_SIZE))
                 return false;
@@ -147,10 +162,14 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
         // Just after a clear code: a literal, and no new entry.
         unsigned width = LZW_MIN_WIDTH;
         unsigned next_free = FIRST_FREE_CODE;
+        unsigned widen_at = 1u << LZW_MIN_WIDTH;
+        // Codes below `defined` are decoded on the quick path; it falls to
+        // 0 once entry 8191 exists, since no further entry can be made.
+        unsigned defined = next_free;
         const long first = next_code(width);
         if (first < 0 || first >= CLEAR_CODE)
             return LZW_IO_ERROR;
-        if (!make_room())
+        if (at >= room_end && !make_room())
             return LZW_IO_ERROR;
         unsigned prev = static_cast<unsigned>(first);
         uint32_t prev_origin = produced;
@@ -163,7 +182,32 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             if (got < 0)
                 return LZW_IO_ERROR;
             const auto code = static_cast<unsigned>(got);
-            if (code == END_CODE) {
+            uint8_t* to;
+            size_t length;
+            if (code < defined && code - CLEAR_CODE > END_CODE - CLEAR_CODE) {
+                // A literal or an entry defined since the last clear code:
+                // its length is bounded by LZW_MAX_STRING and its chain
+                // ends in a literal.
+                if (at >= room_end && !make_room())
+                    return LZW_IO_ERROR;
+                to = out + at;
+                const uint64_t e = entry[code];
+                length = static_cast<uint16_t>(e >> ENTRY_LENGTH_SHIFT);
+                const uint32_t distance = produced - static_cast<uint32_t>(e);
+                if (code < CLEAR_CODE) {
+                    *to = static_cast<uint8_t>(code);
+                } else if (distance <= at) {
+                    copy_pieces(to, to - distance, length);
+                } else {
+                    // Produced too long ago: rebuilt from its last byte back.
+                    unsigned c = code;
+                    for (size_t k = length - 1; k > 0; --k) {
+                        to[k] = suffix_of[c];
+                        c = static_cast<unsigned>(entry[c] >> ENTRY_PREFIX_SHIFT);
+                    }
+                    to[0] = static_cast<uint8_t>(c);
+                }
+            } else if (code == END_CODE) {
                 while (at > unwritten) {
                     const size_t n = at - unwritten < LZW_BLOCK_SIZE ? at - unwritten : LZW_BLOCK_SIZE;
                     if (!write_block(io, out + unwritten, n))
@@ -171,39 +215,14 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                     unwritten += n;
                 }
                 return LZW_OK;
-            }
-            if (code == CLEAR_CODE)
+            } else if (code == CLEAR_CODE) {
                 break;
-            // A code beyond the next entry names nothing; an entry beyond
-            // 8191 has no code to name it.
-            if (code > next_free || next_free >= LZW_CODES)
-                return LZW_IO_ERROR;
-            if (!make_room())
-                return LZW_IO_ERROR;
-
-            uint8_t* to = out + at;
-            size_t length;
-            if (code < next_free) {
-                // Entries below next_free were all defined since the last
-                // clear code, so their lengths are bounded by LZW_MAX_STRING
-                // and their chains end in a literal.
-                length = length_of[code];
-                const uint32_t distance = produced - origin[code];
-                const bool literal = code < CLEAR_CODE;
-                if (literal || distance <= at) {
-                    copy_pieces(to, literal ? LITERALS[code].data() : to - distance, length);
-                } else {
-                    // Produced too long ago: rebuilt from its last byte back.
-                    unsigned c = code;
-                    for (size_t k = length - 1; k > 0; --k) {
-                        to[k] = suffix_of[c];
-                        c = prefix_of[c];
-                    }
-                    to[0] = static_cast<uint8_t>(c);
-                }
-            } else {
+            } else if (code == next_free && defined != 0) {
                 // The code being defined right now: the previous string and
                 // its own first byte. That string ends right here.
+                if (at >= room_end && !make_room())
+                    return LZW_IO_ERROR;
+                to = out + at;
                 length = prev_length + 1;
                 if (prev_length >= 16) {
                     copy_pieces(to, to - prev_length, length);
@@ -211,15 +230,23 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                     for (size_t k = 0; k < length; ++k)
                         to[k] = to[k - prev_length];
                 }
+            } else {
+                // A code beyond the next entry names nothing; an entry
+                // beyond 8191 has no code to name it.
+                return LZW_IO_ERROR;
             }
 
-            origin[next_free] = prev_origin;
-            length_of[next_free] = static_cast<uint16_t>(prev_length + 1);
-            prefix_of[next_free] = static_cast<uint16_t>(prev);
+            entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
             suffix_of[next_free] = *to;
-            ++next_free;
-            if (next_free >= (1u << width) && width < LZW_MAX_WIDTH)
-                ++width;
+            defined = ++next_free;
+            if (next_free >= widen_at) {
+                if (width < LZW_MAX_WIDTH) {
+                    ++width;
+                    widen_at *= 2;
+                } else {
+                    defined = 0;
+                }
+            }
 
             prev = code;
             prev_origin = produced;
