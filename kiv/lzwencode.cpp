@@ -1,5 +1,6 @@
 #include "kiv/lzwencode.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -34,11 +35,51 @@ inline size_t slot_of(uint32_t pair) {
     return (pair * 2654435761u) >> (32 - hash_bits());
 }
 
-struct Encoder {
-    const LzwEncodeIo& io;
-    LzwEncodeTable& t;
-    uint8_t* out;
+// Counts `count` bytes into the archive's size and writes them.
+int flush(const LzwEncodeIo& io, size_t count) {
+    const int64_t grown = int64_t{archive_size} + static_cast<int64_t>(count);
+    if (grown > archive_size_limit) {
+        archive_size = grown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(grown);
+        return LZW_SIZE_LIMIT;
+    }
+    archive_size = static_cast<int32_t>(grown);
+    if (io.write(io.context, io.output, count) != static_cast<long>(count))
+        return LZW_IO_ERROR;
+    return LZW_OK;
+}
+
+// The next input block, passed through the CRC: its length, 0 at the end
+// of the input, -1 when the read failed.
+long refill(const LzwEncodeIo& io) {
+    const long got = io.read(io.context, io.input, LZW_INPUT_BLOCK);
+    if (got < 0 || static_cast<size_t>(got) > LZW_INPUT_BLOCK)
+        return -1;
+    crc_block(io.input, static_cast<size_t>(got));
+    return got;
+}
+
+// Stores the low 32 bits of `bits` at `at`, lowest byte first.
+inline void store32(uint8_t* at, uint32_t bits) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &bits, 4);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            at[k] = static_cast<uint8_t>(bits >> (8 * k));
+    }
+}
+
+// The encoder keeps its whole state in locals: stores into the byte
+// buffers could otherwise alias every field of a state record, and the
+// compiler would reload them after each one.
+int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
+    uint8_t* const out = io.output;
+    uint32_t* const keys = t.keys.data();
+    uint16_t* const codes = t.codes.data();
     uint32_t bit = 0; // position of the next code in the output block
+    // The bits of the incomplete byte at bit / 8; nothing above them. Each
+    // code is stored together with them, and the bytes above it come out
+    // as 0, as the stream's unused high bits must.
+    uint32_t pending = 0;
 
     // Dictionary.
     unsigned width = LZW_MIN_WIDTH;
@@ -51,51 +92,30 @@ struct Encoder {
     uint16_t bits_out = 0;
     uint16_t ratio = 0;
     bool check = false;
-    int16_t countdown = RATIO_INTERVAL;
+    int countdown = RATIO_INTERVAL; // a 16-bit count in the stream's definition
 
-    // Input.
-    const uint8_t* next = nullptr;
-    const uint8_t* end = nullptr;
-
-    // Counts `count` bytes into the archive's size and writes them.
-    int flush(size_t count) {
-        const int64_t grown = int64_t{archive_size} + static_cast<int64_t>(count);
-        if (grown > archive_size_limit) {
-            archive_size = grown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(grown);
-            return LZW_SIZE_LIMIT;
-        }
-        archive_size = static_cast<int32_t>(grown);
-        if (io.write(io.context, out, count) != static_cast<long>(count))
-            return LZW_IO_ERROR;
-        return LZW_OK;
-    }
-
-    int emit(unsigned code) {
+    auto emit = [&](unsigned code) -> int {
         bits_out = static_cast<uint16_t>(bits_out + width);
-        countdown = static_cast<int16_t>(countdown - static_cast<int>(width));
+        countdown -= static_cast<int>(width);
         if (countdown <= 0)
             check = true;
         size_t i = bit >> 3;
         const unsigned shift = bit & 7;
-        bit += width;
         if (i >= LZW_FLUSH_AT) {
-            if (int r = flush(i))
+            if (int r = flush(io, i))
                 return r;
             // The byte the last code ended in goes on at the front.
-            out[0] = out[i];
-            bit = shift + width;
+            bit = shift;
             i = 0;
         }
-        // Bytes past the last code are always 0, so the new code's low bits
-        // can be ORed into the byte it shares with the one before.
-        const uint32_t v = code << shift;
-        out[i] = static_cast<uint8_t>(shift ? out[i] | v : v);
-        out[i + 1] = static_cast<uint8_t>(v >> 8);
-        out[i + 2] = static_cast<uint8_t>(v >> 16);
+        pending |= code << shift;
+        store32(out + i, pending);
+        bit += width;
+        pending >>= (shift + width) & ~7u;
         return LZW_OK;
-    }
+    };
 
-    void reset() {
+    auto reset = [&]() {
         bytes_in = 0;
         bits_out = 0;
         ratio = 0;
@@ -112,10 +132,10 @@ struct Encoder {
         }
         ++t.generation;
         generation_tag = t.generation << KEY_GENERATION_SHIFT;
-    }
+    };
 
     // Clears when the ratio has fallen below its running average.
-    int ratio_check() {
+    auto ratio_check = [&]() -> int {
         if (bits_out >= RATIO_SCALE_AT) {
             bytes_in = static_cast<uint16_t>(bytes_in / 4);
             bits_out = static_cast<uint16_t>(bits_out / 4);
@@ -137,107 +157,91 @@ struct Encoder {
         check = false;
         countdown = RATIO_INTERVAL;
         return LZW_OK;
-    }
+    };
 
-    // The next input block; -1 when the read failed, 0 at the end.
-    long refill() {
-        const long got = io.read(io.context, io.input, LZW_INPUT_BLOCK);
-        if (got < 0 || static_cast<size_t>(got) > LZW_INPUT_BLOCK)
-            return -1;
-        crc_block(io.input, static_cast<size_t>(got));
-        next = io.input;
-        end = io.input + got;
-        return got;
-    }
+    reset();
+    if (int r = emit(CLEAR_CODE))
+        return r;
+    long got = refill(io);
+    if (got < 0)
+        return LZW_IO_ERROR;
+    const uint8_t* p = io.input;
+    const uint8_t* stop = io.input + got;
+    // An empty input codes as the single byte 0.
+    unsigned prefix = p < stop ? *p++ : 0;
+    // Input bytes are counted in bulk: `counted` is the first byte that
+    // `bytes_in` does not hold yet.
+    bytes_in = 1;
+    const uint8_t* counted = p;
 
-    int run() {
-        reset();
-        if (int r = emit(CLEAR_CODE))
-            return r;
-        if (refill() < 0)
-            return LZW_IO_ERROR;
-        // An empty input codes as the single byte 0.
-        unsigned prefix = next < end ? *next++ : 0;
-        // Input bytes are counted in bulk: `counted` is the first byte that
-        // `bytes_in` does not hold yet.
-        bytes_in = 1;
-        const uint8_t* counted = next;
-
-        // The loop keeps what it touches per byte in locals: stores into the
-        // byte buffers could otherwise alias every member.
-        uint32_t* const keys = t.keys.data();
-        uint16_t* const codes = t.codes.data();
-        const uint8_t* p = next;
-        const uint8_t* stop = end;
-        for (;;) {
-            if (p == stop) {
-                bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
-                const long got = refill();
-                if (got < 0)
-                    return LZW_IO_ERROR;
-                if (got == 0)
-                    break;
-                p = counted = next;
-                stop = end;
-            }
-            const unsigned k = *p++;
-            const uint32_t pair = prefix << 8 | k;
-            const uint32_t wanted = generation_tag | pair;
-            size_t h = slot_of(pair);
-            uint32_t key = keys[h];
-            if (key == wanted) {
-                prefix = codes[h];
-                continue;
-            }
-            // Linear probing up to the first slot of an older generation.
-            while (key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
-                h = (h + 1) & SLOT_MASK;
-                key = keys[h];
-                if (key == wanted)
-                    break;
-            }
-            if (key == wanted) {
-                prefix = codes[h];
-                continue;
-            }
-
-            // A new string: the pair becomes the next entry while there is
-            // room, and the string matched so far goes out.
+    for (;;) {
+        if (p == stop) {
             bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
-            counted = p;
-            const unsigned n = next_free;
-            if (n < LZW_CODES) {
-                keys[h] = wanted;
-                codes[h] = static_cast<uint16_t>(n);
-                ++next_free;
-            }
-            if (int r = emit(prefix))
-                return r;
-            if (n >= max_code) {
-                if (width == LZW_MAX_WIDTH) {
-                    if (int r = emit(CLEAR_CODE))
-                        return r;
-                    reset();
-                } else {
-                    ++width;
-                    max_code *= 2;
-                }
-            }
-            if (check)
-                if (int r = ratio_check())
-                    return r;
-            prefix = k;
+            got = refill(io);
+            if (got < 0)
+                return LZW_IO_ERROR;
+            if (got == 0)
+                break;
+            p = counted = io.input;
+            stop = io.input + got;
+        }
+        const unsigned k = *p++;
+        const uint32_t pair = prefix << 8 | k;
+        const uint32_t wanted = generation_tag | pair;
+        size_t h = slot_of(pair);
+        uint32_t key = keys[h];
+        if (key == wanted) {
+            prefix = codes[h];
+            continue;
+        }
+        // Linear probing up to the first slot of an older generation.
+        while (key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
+            h = (h + 1) & SLOT_MASK;
+            key = keys[h];
+            if (key == wanted)
+                break;
+        }
+        if (key == wanted) {
+            prefix = codes[h];
+            continue;
         }
 
+        // A new string: the pair becomes the next entry while there is
+        // room, and the string matched so far goes out.
+        bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
+        counted = p;
+        const unsigned n = next_free;
+        if (n < LZW_CODES) {
+            keys[h] = wanted;
+            codes[h] = static_cast<uint16_t>(n);
+            ++next_free;
+        }
         if (int r = emit(prefix))
             return r;
-        if (int r = emit(END_CODE))
-            return r;
-        if (bit != 0)
-            return flush((bit + 7) / 8);
-        return LZW_OK;
+        if (n >= max_code) {
+            if (width == LZW_MAX_WIDTH) {
+                if (int r = emit(CLEAR_CODE))
+                    return r;
+                reset();
+            } else {
+                ++width;
+                max_code *= 2;
+            }
+        }
+        if (check)
+            if (int r = ratio_check())
+                return r;
+        prefix = k;
     }
-};
+
+    if (int r = emit(prefix))
+        return r;
+    if (int r = emit(END_CODE))
+        return r;
+    if (bit != 0)
+        return flush(io, (bit + 7) / 8);
+    return LZW_OK;
+}
 
 // The archiver's handles. The input is read to its end; DISCARD_HANDLE
 // takes every write.
@@ -269,8 +273,7 @@ int lzw_encode(const LzwEncodeIo& io) {
     LzwEncodeTable* table = io.table(io.context);
     if (!table)
         return LZW_NO_MEMORY;
-    Encoder e{io, *table, io.output};
-    return e.run();
+    return encode(io, *table);
 }
 
 int lzw_encode(int in_handle, int out_handle) {
