@@ -1,5 +1,7 @@
 #include "kiv/lzwencode.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -29,11 +31,31 @@ constexpr unsigned hash_bits() {
     return bits;
 }
 
-// Fibonacci hashing of the pair: linear probing needs neighbouring pairs
-// spread far apart.
-inline size_t slot_of(uint32_t pair) {
-    return (pair * 2654435761u) >> (32 - hash_bits());
+// A fixed scatter of the 256 byte values over the slots.
+constexpr auto make_byte_spread() {
+    std::array<uint32_t, 256> spread{};
+    uint32_t x = 0x9E3779B9u;
+    for (auto& s : spread) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        s = x & SLOT_MASK;
+    }
+    return spread;
 }
+constexpr auto BYTE_SPREAD = make_byte_spread();
+
+// The home slot of (prefix, byte). The prefix, which the lookup before has
+// only just produced, goes through one cheap multiplication; the byte,
+// known early, through a table.
+inline size_t slot_of(unsigned prefix, unsigned byte) {
+    return ((prefix * 5) ^ BYTE_SPREAD[byte]) & SLOT_MASK;
+}
+
+// A remembered child: the byte above the code. NO_CHILD matches no byte.
+constexpr unsigned LAST_BYTE_SHIFT = 16;
+constexpr uint32_t LAST_CODE_MASK = 0xFFFF;
+constexpr uint32_t NO_CHILD = 0xFFFFFFFF;
 
 // Counts `count` bytes into the archive's size and writes them.
 int flush(const LzwEncodeIo& io, size_t count) {
@@ -75,6 +97,7 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
     uint8_t* const out = io.output;
     uint32_t* const keys = t.keys.data();
     uint16_t* const codes = t.codes.data();
+    uint32_t* const last_child = t.last_child.data();
     uint32_t bit = 0; // position of the next code in the output block
     // The bits of the incomplete byte at bit / 8; nothing above them. Each
     // code is stored together with them, and the bytes above it come out
@@ -124,6 +147,7 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
         width = LZW_MIN_WIDTH;
         max_code = 1u << LZW_MIN_WIDTH;
         next_free = FIRST_FREE_CODE;
+        std::fill_n(last_child, CLEAR_CODE, NO_CHILD);
         // A new generation empties every slot at once; only when the
         // generations run out are the slots cleared for real.
         if (t.generation >= LAST_GENERATION) {
@@ -186,23 +210,25 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
             stop = io.input + got;
         }
         const unsigned k = *p++;
-        const uint32_t pair = prefix << 8 | k;
-        const uint32_t wanted = generation_tag | pair;
-        size_t h = slot_of(pair);
-        uint32_t key = keys[h];
-        if (key == wanted) {
-            prefix = codes[h];
+        // Most often a string goes on with the byte it went on with last.
+        const uint32_t last = last_child[prefix];
+        if (last >> LAST_BYTE_SHIFT == k) {
+            prefix = last & LAST_CODE_MASK;
             continue;
         }
+        const uint32_t pair = prefix << 8 | k;
+        const uint32_t wanted = generation_tag | pair;
+        size_t h = slot_of(prefix, k);
+        uint32_t key = keys[h];
         // Linear probing up to the first slot of an older generation.
-        while (key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
+        while (key != wanted && key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
             h = (h + 1) & SLOT_MASK;
             key = keys[h];
-            if (key == wanted)
-                break;
         }
         if (key == wanted) {
-            prefix = codes[h];
+            const unsigned child = codes[h];
+            last_child[prefix] = k << LAST_BYTE_SHIFT | child;
+            prefix = child;
             continue;
         }
 
@@ -214,6 +240,8 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
         if (n < LZW_CODES) {
             keys[h] = wanted;
             codes[h] = static_cast<uint16_t>(n);
+            last_child[prefix] = k << LAST_BYTE_SHIFT | n;
+            last_child[n] = NO_CHILD;
             ++next_free;
         }
         if (int r = emit(prefix))

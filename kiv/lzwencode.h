@@ -40,9 +40,15 @@ constexpr size_t LZW_HASH_SLOTS = 65536;
 // an older generation is empty, so that starting afresh costs nothing. A
 // binding obtains the record once and hands the same one to every call; it
 // must start zeroed.
+//
+// Besides, each entry remembers the child it last led to (its byte and code),
+// which most lookups find without the hash. An entry forgets it whenever
+// the entry itself is made anew, so whatever it remembers is a child in the
+// current dictionary.
 struct LzwEncodeTable {
     std::array<uint32_t, LZW_HASH_SLOTS> keys;
     std::array<uint16_t, LZW_HASH_SLOTS> codes;
+    std::array<uint32_t, LZW_CODES> last_child;
     uint32_t generation; // the dictionary in use; 0 before the first
 };
 
