@@ -19,11 +19,14 @@
 // TEXT may be quoted ("...") and holds \n, \t, \\ and \" escapes. A member's
 // short name defaults to the last component of `name`, its long name to none
 // and its directory to the rest of `name`. Without `stored=` the data is
-// stored as it is (method 0); `zeros` data is left as a hole in a sparse
-// file, so that members of any size cost nothing to make; `method=1` without `stored=` needs the
-// encoder and is refused. `dataoffset` puts N in the entry's data offset
-// field while the data stays where the layout puts it (an archive that was
-// moved inside a larger file, or damaged). With --map the offsets of every record are printed.
+// stored as it is (method 0); `zeros` data is then left as a hole in a
+// sparse file, so that members of any size cost nothing to make. With
+// `method=1` and no `stored=`, the data is compressed by the archiver's own
+// LZW encoder, as the add command would store it. Any other method needs
+// `stored=`. `dataoffset` puts N in the entry's data offset field while the
+// data stays where the layout puts it (an archive that was moved inside a
+// larger file, or damaged). With --map the offsets of every record are
+// printed.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -41,7 +44,9 @@
 #include <vector>
 
 #include "common/crc.h"
+#include "common/lzw.h"
 #include "common/records.h"
+#include "kiv/lzwencode.h"
 
 namespace {
 
@@ -188,6 +193,48 @@ void put(Pieces& out, uint64_t at, const uint8_t* bytes, size_t n) {
     out[at] = std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
+// `data` followed by `zeros` zero bytes, as the archiver's encoder packs it.
+std::string lzw_packed(const std::string& data, uint64_t zeros) {
+    struct Source {
+        const std::string& data;
+        uint64_t at = 0;
+        uint64_t zeros_left;
+        std::string packed;
+    } source{data, 0, zeros, {}};
+    std::vector<uint8_t> input(LZW_INPUT_BLOCK), output(LZW_OUTPUT_BLOCK);
+    LzwEncodeIo io;
+    io.context = &source;
+    io.read = [](void* context, uint8_t* buffer, size_t count) -> long {
+        auto& s = *static_cast<Source*>(context);
+        size_t n = 0;
+        if (s.at < s.data.size()) {
+            n = static_cast<size_t>(std::min<uint64_t>(count, s.data.size() - s.at));
+            std::memcpy(buffer, s.data.data() + s.at, n);
+            s.at += n;
+        } else {
+            n = static_cast<size_t>(std::min<uint64_t>(count, s.zeros_left));
+            std::memset(buffer, 0, n);
+            s.zeros_left -= n;
+        }
+        return static_cast<long>(n);
+    };
+    io.write = [](void* context, const uint8_t* buffer, size_t count) -> long {
+        static_cast<Source*>(context)->packed.append(reinterpret_cast<const char*>(buffer), count);
+        return static_cast<long>(count);
+    };
+    io.table = [](void*) -> LzwEncodeTable* {
+        static auto* table = new LzwEncodeTable{};
+        return table;
+    };
+    io.input = input.data();
+    io.output = output.data();
+    archive_size = 0;
+    archive_size_limit = INT32_MAX;
+    if (lzw_encode(io) != LZW_OK)
+        die("the encoder failed");
+    return source.packed;
+}
+
 std::string encode_entry_bytes(const DirEntry& e, bool bad_crc) {
     std::array<uint8_t, ENTRY_BUFFER_SIZE> buf{};
     size_t n = encode_entry(buf, e);
@@ -281,12 +328,16 @@ int main(int argc, char** argv) {
             e.unpacked_size = static_cast<uint32_t>(data.size() + m.zeros);
             e.data_crc = crc16_bytewise(0, reinterpret_cast<const uint8_t*>(data.data()), data.size());
             e.method = has("method") ? static_cast<uint8_t>(number(f["method"])) : METHOD_STORED;
-            if (has("stored"))
+            if (has("stored")) {
                 m.stored = hex_bytes(f["stored"]);
-            else if (e.method == METHOD_STORED)
+            } else if (e.method == METHOD_STORED) {
                 m.stored = data;
-            else
-                die("a packed member needs stored=");
+            } else if (e.method == METHOD_LZW) {
+                m.stored = lzw_packed(data, m.zeros);
+                m.zeros = 0;
+            } else {
+                die("a member of method " + f["method"] + " needs stored=");
+            }
             e.stored_size = static_cast<uint32_t>(m.stored.size() + m.zeros);
             if (has("size"))
                 e.unpacked_size = static_cast<uint32_t>(number(f["size"]));
