@@ -65,6 +65,7 @@ struct ExtractRun {
     int status = 0;
     int matched = 0; // members selected in the current archive
     int bad_crc = 0; // over the whole run
+    int failed = 0;  // transfers that broke off, over the whole run
     uint32_t free_space = 0;
     uint32_t cluster_size = 0;
     // The first entry read in the run turns the offset given after "@n,"
@@ -487,6 +488,7 @@ void extract_member(ExtractRun& run, DirEntry& e) {
 
     if (result != 0) {
         run.status = 1;
+        ++run.failed;
         if (run.file_mode)
             drop_output(file);
         if (result == 1)
@@ -615,7 +617,7 @@ void extract(const std::string& archive_name, const std::string& modifiers) {
             std::fputs("No files matched.\n", stdout);
         if (run.bad_crc > 0)
             prterror('w', "%d File(s) with bad CRC.\n", run.bad_crc);
-        else if (opt.test)
+        else if (opt.test && run.failed == 0) // a member that broke off is no sign of health
             prterror('m', "Archive seems OK.\n");
         std::fflush(stdout);
         if (!opt.volumes)
