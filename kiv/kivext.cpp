@@ -552,7 +552,7 @@ void extract_members(ExtractRun& run) {
 } // namespace
 
 uint32_t space_taken(uint32_t size, uint32_t cluster_size) {
-    // A size the host could not tell counts byte by byte.
+    // A cluster size the host could not tell is taken as one byte.
     const uint32_t cluster = cluster_size != 0 ? cluster_size : 1;
     return (size + cluster) / cluster * cluster;
 }
