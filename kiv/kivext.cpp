@@ -307,9 +307,9 @@ int copy_counted(Stream* in, Stream* out, uint32_t count, bool use_crc) {
     exit_program(1);
 }
 
-// Expands the member of `e` (its data still unread) into the output the
-// run asks for, and reports the verdict.
-void extract_member(ExtractRun& run, DirEntry& e) {
+// One member: its names, selection, the checks before anything is written,
+// the transfer into the output the run asks for, and the verdict.
+void extract_member(ExtractRun& run, const DirEntry& e) {
     ExtractOptions& opt = run.opt;
     const bool generations = (run.header.generation_settings & GEN_ON) != 0;
 

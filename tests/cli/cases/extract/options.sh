@@ -16,5 +16,7 @@ say_status
 rm -f a.txt
 "$KIV" -extract arc
 say_status
+"$KIV" eS arc </dev/null
+say_status
 "$KIV" -print arc
 say_status
