@@ -38,11 +38,6 @@ namespace {
 // of a longer line is left for the next read.
 constexpr size_t ANSWER_LENGTH = 19;
 
-// `getfile` counts in a signed 32-bit number, sizes in an archive are
-// unsigned 32-bit: larger members are copied in pieces, so that one above
-// 2 GiB is not taken for "nothing to copy" or "copy to the end".
-constexpr uint32_t COPY_PIECE = 0x40000000;
-
 // The modifier letters, counted where the count matters.
 struct ExtractOptions {
     bool test = false;        // N: expand and check, write nothing
@@ -281,16 +276,6 @@ bool commit_output(OutputFile& out) {
     return ok;
 }
 
-int copy_counted(Stream* in, Stream* out, uint32_t count, bool use_crc) {
-    do {
-        uint32_t n = std::min(count, COPY_PIECE);
-        if (int result = getfile(in, out, static_cast<int32_t>(n), use_crc); result != 0)
-            return result;
-        count -= n;
-    } while (count > 0);
-    return 0;
-}
-
 // The entry at `entry_at` cannot be read: the chain cannot be followed
 // further. Unless the header was suspect already, the bytes from there to
 // the end of the file are counted as lost to this run.
@@ -458,10 +443,10 @@ void extract_member(ExtractRun& run, const DirEntry& e) {
 
     int result = 0;
     if (e.method == METHOD_STORED) {
-        result = copy_counted(run.archive, out, e.stored_size, true);
+        result = getfile_counted(run.archive, out, e.stored_size, true);
     } else if (opt.zformat) {
         // Packed data is copied as it stands; its CRC is of the unpacked bytes.
-        result = copy_counted(run.archive, out, e.stored_size, false);
+        result = getfile_counted(run.archive, out, e.stored_size, false);
     } else if (e.method == METHOD_LZW) {
         const int in_handle = sync_handle(run.archive);
         const int out_handle = opt.test ? DISCARD_HANDLE : sync_handle(out);
