@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/chain.h"
 #include "common/crc.h"
 #include "common/records.h"
 #include "pelk/listing.h"
@@ -203,21 +205,6 @@ void extract_member(DirEntry& e, char* name, int archive) {
     }
 }
 
-// Offsets of the entries visited in the current archive: a chain that comes
-// back to one of them would never reach its end.
-struct Visited {
-    uint32_t offsets[4096];
-    size_t count = 0;
-    bool seen(uint32_t offset) {
-        for (size_t i = 0; i < count; ++i)
-            if (offsets[i] == offset)
-                return true;
-        if (count < sizeof offsets / sizeof *offsets)
-            offsets[count++] = offset;
-        return false;
-    }
-};
-
 void walk_archive(int archive, int count, char** patterns, uint16_t& matched) {
     uint8_t bytes[ENTRY_FIXED_SIZE];
     if (hread(archive, bytes, OLD_HEADER_SIZE) != static_cast<long>(OLD_HEADER_SIZE) ||
@@ -228,11 +215,14 @@ void walk_archive(int archive, int count, char** patterns, uint16_t& matched) {
         return;
     }
     uint32_t offset = get32(bytes, 24);
-    static Visited visited;
-    visited.count = 0;
+    // A chain that comes back to an entry, or leaves the file, would never
+    // reach its terminator.
+    struct stat st {};
+    ChainWalk walk;
+    walk.file_size = ::fstat(archive, &st) == 0 ? static_cast<uint64_t>(st.st_size) : UINT64_MAX;
     for (;;) {
         DirEntry e;
-        if (visited.seen(offset) || hseek(archive, offset) != 0 ||
+        if (!chain_visit(walk, offset) || hseek(archive, offset) != 0 ||
             hread(archive, bytes, ENTRY_FIXED_SIZE) != static_cast<long>(ENTRY_FIXED_SIZE) ||
             (decode_entry_fixed(e, bytes), e.tag != ARCHIVE_TAG)) {
             prtmsg('e', "Bad entry in archive\r\n");
