@@ -255,6 +255,7 @@ void walk_archive(int archive, int count, char** patterns, uint16_t& matched) {
 }
 
 [[noreturn]] void driver(const char* archive_arg, int count, char** patterns) {
+    memory = MEMORY_PLAN;
     const char* last = nullptr;
     for (const char* c = archive_arg; *c; ++c)
         if (*c == '.' || *c == '/' || *c == '\\')

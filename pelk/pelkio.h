@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/lzw.h"
+
 namespace pelk {
 
-constexpr int DISCARD_HANDLE = -2; // takes any bytes and keeps none
+using ::DISCARD_HANDLE;            // takes any bytes and keeps none
 constexpr int MEMORY_HANDLE = -3;  // copies the bytes to the memory sink
 constexpr int CONSOLE_EOF = -1;    // what the console gives at the end of its input
 constexpr size_t COPY_BLOCK = 8192;
@@ -73,13 +75,18 @@ extern uint16_t crc_table[256];
 // finds nothing at all returns the pattern itself once. Null at the end.
 const char* nextarc(int what, const char* pattern);
 
-// Memory figures in paragraphs of 16 bytes.
+// Memory figures in paragraphs of 16 bytes. The extractor runs in a PC of
+// 640 KiB whose program segment prefix sits at 0x1000; its own code, data
+// and stack reach to 0x1800, the first free paragraph, and the rest up to
+// the top of memory at 0xA000 is free.
 struct MemoryFigures {
     uint16_t top_of_memory = 0;
     uint16_t first_free = 0;
     uint16_t free_paragraphs = 0;
 };
-extern MemoryFigures memory;
+constexpr uint16_t PSP_SEGMENT = 0x1000;
+constexpr MemoryFigures MEMORY_PLAN{0xA000, 0x1800, 0xA000 - 0x1800};
+extern MemoryFigures memory; // set from MEMORY_PLAN when the driver starts
 constexpr uint16_t LZW_TABLE_PARAGRAPHS = 1556;
 
 // Keyboard interrupt: SIGINT is recorded and acted on before each CRC block;
