@@ -1,0 +1,267 @@
+#include "common/lzw.h"
+
+#include <bit>
+#include <cstring>
+
+#include "common/crc.h"
+
+namespace {
+
+constexpr size_t PAGE = 4096;
+// A new string never starts beyond this point of the output area, so that
+// the longest string and the overshoot of a wide copy still fit.
+constexpr size_t OUTPUT_ROOM_END = LZW_OUTPUT_AREA - LZW_MAX_STRING - LZW_COPY_SLACK;
+
+static_assert(LZW_HISTORY_SIZE >= LZW_BLOCK_SIZE + LZW_MAX_STRING,
+              "the history must hold every byte not yet written and the previous string");
+static_assert(OUTPUT_ROOM_END >= LZW_HISTORY_SIZE + PAGE + LZW_BLOCK_SIZE + LZW_MAX_STRING,
+              "a move to the front must leave room for more than one block");
+
+// Row c holds the byte c: a literal is copied like any other string.
+constexpr auto make_literals() {
+    std::array<std::array<uint8_t, 16>, 256> rows{};
+    for (unsigned c = 0; c < 256; ++c)
+        rows[c].fill(static_cast<uint8_t>(c));
+    return rows;
+}
+constexpr auto LITERALS = make_literals();
+
+// Copies a string in pieces of 16 bytes, each loaded before it is stored,
+// so that a piece may read what the one before it has just written: right
+// for any source that ends before `to`, and for one that overlaps it by 16
+// bytes or more. Writes up to 15 bytes beyond the string, which the output
+// area keeps room for.
+inline void copy_pieces(uint8_t* to, const uint8_t* from, size_t length) {
+    size_t k = 0;
+    do {
+        uint8_t piece[16];
+        std::memcpy(piece, from + k, 16);
+        std::memcpy(to + k, piece, 16);
+        k += 16;
+    } while (k < length);
+}
+
+constexpr size_t READ_FAILED = SIZE_MAX;
+
+// Reads into the window from `offset`, behind `kept_valid` bytes of input
+// already there. Returns how many bytes of the window hold input, or
+// READ_FAILED. Bytes the input did not fill are cleared, so that a code
+// reaching into them sees the same bits every time (and is refused anyway).
+size_t fill_window(const LzwDecodeIo& io, size_t offset, size_t kept_valid) {
+    uint8_t* window = io.window;
+    const long got = io.read(io.context, window + offset, LZW_WINDOW_SIZE - offset);
+    if (got < 0 || static_cast<size_t>(got) > LZW_WINDOW_SIZE - offset)
+        return READ_FAILED;
+    // Once a read has come back short the input has ended: whatever a later
+    // read brings would sit behind a gap.
+    const size_t valid = kept_valid < offset ? kept_valid : offset + static_cast<size_t>(got);
+    if (valid < LZW_WINDOW_SIZE)
+        std::memset(window + valid, 0, LZW_WINDOW_SIZE - valid);
+    return valid;
+}
+
+// Moves the bytes from `i` on to the front of the window and refills it.
+size_t refill_window(const LzwDecodeIo& io, size_t i, size_t valid) {
+    const size_t kept = LZW_WINDOW_SIZE - i;
+    std::memmove(io.window, io.window + i, kept);
+    return fill_window(io, kept, valid - i);
+}
+
+bool write_block(const LzwDecodeIo& io, const uint8_t* block, size_t count) {
+    if (io.write(io.context, block, count) != static_cast<long>(count))
+        return false;
+    crc_block(block, count);
+    return true;
+}
+
+inline uint32_t load24(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v & 0xFFFFFF;
+    } else {
+        return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+    }
+}
+
+constexpr unsigned ENTRY_LENGTH_SHIFT = 32;
+constexpr unsigned ENTRY_PREFIX_SHIFT = 48;
+
+inline uint64_t make_entry(uint32_t origin, size_t length, unsigned prefix) {
+    return origin | static_cast<uint64_t>(length) << ENTRY_LENGTH_SHIFT |
+           static_cast<uint64_t>(prefix) << ENTRY_PREFIX_SHIFT;
+}
+
+// The decoder keeps its whole state in locals: stores into the byte
+// buffers could otherwise alias every field of a state record, and the
+// compiler would reload them after each one.
+int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
+    const uint8_t* const window = io.window;
+    uint8_t* const out = t.output.data();
+    uint64_t* const entry = t.entry.data();
+    uint8_t* const suffix_of = t.suffix.data();
+    for (unsigned c = 0; c < CLEAR_CODE; ++c)
+        entry[c] = make_entry(0, 1, c);
+
+    size_t valid = fill_window(io, 0, 0); // bytes of the window that hold input
+    if (valid == READ_FAILED)
+        return LZW_IO_ERROR;
+    size_t valid_bits = valid * 8;
+    size_t bit = 0;        // position of the next code in the window
+    size_t at = 0;         // where the next string goes in the output area
+    size_t unwritten = 0;  // the first byte not yet written
+    uint32_t produced = 0; // bytes decoded so far, modulo 2^32
+    // Below this point a string needs neither a block written nor the
+    // output moved to the front.
+    size_t room_end = LZW_BLOCK_SIZE;
+
+    auto next_code = [&](unsigned width) -> long {
+        size_t i = bit >> 3;
+        if (i >= LZW_REFILL_AT) {
+            valid = refill_window(io, i, valid);
+            if (valid == READ_FAILED)
+                return -1;
+            valid_bits = valid * 8;
+            bit &= 7;
+            i = 0;
+        }
+        const size_t shift = bit & 7;
+        bit += width;
+        // A code that reaches past the bytes read means the input ended
+        // before the end code.
+        if (bit > valid_bits)
+            return -1;
+        return static_cast<long>((load24(window + i) >> shift) & ((1u << width) - 1));
+    };
+
+    // Makes room for one more string: writes a full block when one is
+    // pending and moves the recent output to the front when the area is
+    // nearly used up. False when the write failed.
+    auto make_room = [&]() -> bool {
+        if (at - unwritten >= LZW_BLOCK_SIZE) {
+            if (!write_block(io, out + unwritten, LZW_BLOCK_SIZE))
+                return false;
+            unwritten += LZW_BLOCK_SIZE;
+        }
+        if (at > OUTPUT_ROOM_END) {
+            const size_t from = (at - LZW_HISTORY_SIZE) / PAGE * PAGE;
+            std::memmove(out, out + from, at - from);
+            at -= from;
+            unwritten -= from;
+        }
+        room_end = unwritten + LZW_BLOCK_SIZE;
+        if (room_end > OUTPUT_ROOM_END + 1)
+            room_end = OUTPUT_ROOM_END + 1;
+        return true;
+    };
+
+    // Every stream begins with a clear code.
+    if (next_code(LZW_MIN_WIDTH) != CLEAR_CODE)
+        return LZW_IO_ERROR;
+    for (;;) {
+        // Just after a clear code: a literal, and no new entry.
+        unsigned width = LZW_MIN_WIDTH;
+        unsigned next_free = FIRST_FREE_CODE;
+        unsigned widen_at = 1u << LZW_MIN_WIDTH;
+        // Codes below `defined` are decoded on the quick path; it falls to
+        // 0 once entry 8191 exists, since no further entry can be made.
+        unsigned defined = next_free;
+        const long first = next_code(width);
+        if (first < 0 || first >= CLEAR_CODE)
+            return LZW_IO_ERROR;
+        if (at >= room_end && !make_room())
+            return LZW_IO_ERROR;
+        unsigned prev = static_cast<unsigned>(first);
+        uint32_t prev_origin = produced;
+        size_t prev_length = 1;
+        out[at++] = static_cast<uint8_t>(first);
+        ++produced;
+
+        for (;;) {
+            const long got = next_code(width);
+            if (got < 0)
+                return LZW_IO_ERROR;
+            const auto code = static_cast<unsigned>(got);
+            uint8_t* to;
+            size_t length;
+            if (code < defined && code - CLEAR_CODE > END_CODE - CLEAR_CODE) {
+                // A literal or an entry defined since the last clear code:
+                // its length is bounded by LZW_MAX_STRING and its chain
+                // ends in a literal.
+                if (at >= room_end && !make_room())
+                    return LZW_IO_ERROR;
+                to = out + at;
+                const uint64_t e = entry[code];
+                length = static_cast<uint16_t>(e >> ENTRY_LENGTH_SHIFT);
+                const uint32_t distance = produced - static_cast<uint32_t>(e);
+                if (code < CLEAR_CODE) {
+                    *to = static_cast<uint8_t>(code);
+                } else if (distance <= at) {
+                    copy_pieces(to, to - distance, length);
+                } else {
+                    // Produced too long ago: rebuilt from its last byte back.
+                    unsigned c = code;
+                    for (size_t k = length - 1; k > 0; --k) {
+                        to[k] = suffix_of[c];
+                        c = static_cast<unsigned>(entry[c] >> ENTRY_PREFIX_SHIFT);
+                    }
+                    to[0] = static_cast<uint8_t>(c);
+                }
+            } else if (code == END_CODE) {
+                while (at > unwritten) {
+                    const size_t n = at - unwritten < LZW_BLOCK_SIZE ? at - unwritten : LZW_BLOCK_SIZE;
+                    if (!write_block(io, out + unwritten, n))
+                        return LZW_IO_ERROR;
+                    unwritten += n;
+                }
+                return LZW_OK;
+            } else if (code == CLEAR_CODE) {
+                break;
+            } else if (code == next_free && defined != 0) {
+                // The code being defined right now: the previous string and
+                // its own first byte. That string ends right here.
+                if (at >= room_end && !make_room())
+                    return LZW_IO_ERROR;
+                to = out + at;
+                length = prev_length + 1;
+                if (prev_length >= 16) {
+                    copy_pieces(to, to - prev_length, length);
+                } else {
+                    for (size_t k = 0; k < length; ++k)
+                        to[k] = to[k - prev_length];
+                }
+            } else {
+                // A code beyond the next entry names nothing; an entry
+                // beyond 8191 has no code to name it.
+                return LZW_IO_ERROR;
+            }
+
+            entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
+            suffix_of[next_free] = *to;
+            defined = ++next_free;
+            if (next_free >= widen_at) {
+                if (width < LZW_MAX_WIDTH) {
+                    ++width;
+                    widen_at *= 2;
+                } else {
+                    defined = 0;
+                }
+            }
+
+            prev = code;
+            prev_origin = produced;
+            prev_length = length;
+            at += length;
+            produced += static_cast<uint32_t>(length);
+        }
+    }
+}
+
+} // namespace
+
+int lzw_decode(const LzwDecodeIo& io) {
+    LzwDecodeTable* table = io.table(io.context);
+    if (!table)
+        return LZW_NO_MEMORY;
+    return decode(io, *table);
+}
