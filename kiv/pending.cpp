@@ -13,5 +13,3 @@ namespace {
 
 void addfiles(const std::string&, std::span<std::string>, const std::string&) { not_available("add"); }
 void extract(const std::string&, const std::string&) { not_available("extract"); }
-void pack(const std::string&, const std::string&) { not_available("pack"); }
-void kivdel(const std::string&, const std::string&, int) { not_available("delete"); }

@@ -13,6 +13,8 @@
 //   loop    N            the last member's next entry is member N's (from 1)
 //   terminator none      leave the chain without its terminator
 //   cut     N            cut the finished file to N bytes
+//   gap     TEXT         bytes that no record points to, laid out where the
+//                        directive stands (a replaced comment text, say)
 //
 // TEXT may be quoted ("...") and holds \n, \t, \\ and \" escapes. A member's
 // short name defaults to the last component of `name`, its long name to none
@@ -170,6 +172,7 @@ uint16_t time_word(const std::string& text) {
 }
 
 struct Member {
+    std::string gap_before; // unreferenced bytes laid out before the entry
     DirEntry entry;
     std::string stored;  // the bytes at data_offset
     uint64_t zeros = 0;  // or this many zero bytes, left as a hole
@@ -218,6 +221,7 @@ int main(int argc, char** argv) {
     std::string archive_comment;
     bool bad_check = false, bad_tag = false, write_terminator = true;
     std::vector<Member> members;
+    std::string pending_gap;
     long loop_to = 0;
     std::optional<uint64_t> cut;
 
@@ -241,6 +245,8 @@ int main(int argc, char** argv) {
             bad_tag = has("tag");
         } else if (directive == "member") {
             Member m;
+            m.gap_before = std::move(pending_gap);
+            pending_gap.clear();
             DirEntry& e = m.entry;
             e.tag = ARCHIVE_TAG;
             e.entry_type = has("type") ? static_cast<uint8_t>(number(f["type"])) : 2;
@@ -313,6 +319,10 @@ int main(int argc, char** argv) {
             loop_to = static_cast<long>(number(f.begin()->first));
         } else if (directive == "terminator") {
             write_terminator = false;
+        } else if (directive == "gap") {
+            if (f.empty())
+                die("gap needs its text");
+            pending_gap += f.begin()->first;
         } else if (directive == "cut") {
             if (f.empty())
                 die("cut needs a size");
@@ -332,14 +342,17 @@ int main(int argc, char** argv) {
         put(out, pos, reinterpret_cast<const uint8_t*>(archive_comment.data()), archive_comment.size());
         pos += archive_comment.size();
     }
-    header.first_entry_offset = static_cast<uint32_t>(pos);
-    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
     if (bad_tag)
         header.tag ^= 1;
 
     std::vector<uint64_t> entry_at;
     for (Member& m : members) {
         DirEntry& e = m.entry;
+        if (!m.gap_before.empty()) {
+            const auto* gap = reinterpret_cast<const uint8_t*>(m.gap_before.data());
+            put(out, pos, gap, m.gap_before.size());
+            pos += m.gap_before.size();
+        }
         entry_at.push_back(pos);
         size_t entry_size = encode_entry_bytes(e, false).size();
         e.data_offset = static_cast<uint32_t>(pos + entry_size + DATA_SEPARATOR.size());
@@ -351,6 +364,16 @@ int main(int argc, char** argv) {
         e.next_offset = static_cast<uint32_t>(after);
         pos = after;
     }
+    if (!pending_gap.empty()) {
+        put(out, pos, reinterpret_cast<const uint8_t*>(pending_gap.data()), pending_gap.size());
+        pos += pending_gap.size();
+    }
+    // Each chain link passes over the gap laid out before the next record.
+    header.first_entry_offset = static_cast<uint32_t>(members.empty() ? pos : entry_at[0]);
+    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
+    for (size_t i = 0; i < members.size(); ++i)
+        members[i].entry.next_offset =
+            static_cast<uint32_t>(i + 1 < members.size() ? entry_at[i + 1] : pos);
     if (loop_to > 0 && !members.empty()) {
         if (static_cast<size_t>(loop_to) > members.size())
             die("loop to a member that does not exist");
