@@ -115,6 +115,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     // output moved to the front.
     size_t room_end = LZW_BLOCK_SIZE;
 
+    uint32_t mask = (1u << LZW_MIN_WIDTH) - 1; // of the code width
     auto next_code = [&](unsigned width) -> long {
         size_t i = bit >> 3;
         if (i >= LZW_REFILL_AT) {
@@ -131,7 +132,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
         // before the end code.
         if (bit > valid_bits)
             return -1;
-        return static_cast<long>((load24(window + i) >> shift) & ((1u << width) - 1));
+        return static_cast<long>((load24(window + i) >> shift) & mask);
     };
 
     // Makes room for one more string: writes a full block when one is
@@ -161,6 +162,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     for (;;) {
         // Just after a clear code: a literal, and no new entry.
         unsigned width = LZW_MIN_WIDTH;
+        mask = (1u << LZW_MIN_WIDTH) - 1;
         unsigned next_free = FIRST_FREE_CODE;
         unsigned widen_at = 1u << LZW_MIN_WIDTH;
         // Codes below `defined` are decoded on the quick path; it falls to
@@ -242,6 +244,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             if (next_free >= widen_at) {
                 if (width < LZW_MAX_WIDTH) {
                     ++width;
+                    mask = mask * 2 + 1;
                     widen_at *= 2;
                 } else {
                     defined = 0;
