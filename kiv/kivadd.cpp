@@ -282,11 +282,13 @@ After add_file(AddRun& run, Volume& vol, const Pending& item) {
         archive_size = static_cast<int32_t>(arc_tell(vol.arc));
         const uint64_t length = host::file_size(file->fd).value_or(0);
         entry.unpacked_size = static_cast<uint32_t>(length);
-        // A file the size fields cannot describe never fits.
-        const bool fits = static_cast<int64_t>(archive_size) + static_cast<int64_t>(length) <=
-                          archive_size_limit;
-        if (run.opt.store_only || !fits) {
-            if (!fits) {
+        // A file whose size the archive's signed 32-bit arithmetic cannot
+        // hold never fits.
+        const int64_t end = static_cast<int64_t>(archive_size) + static_cast<int64_t>(length);
+        if (end > INT32_MAX) {
+            result = LZW_SIZE_LIMIT;
+        } else if (run.opt.store_only) {
+            if (end > archive_size_limit) {
                 result = LZW_SIZE_LIMIT;
             } else {
                 entry.method = METHOD_STORED;

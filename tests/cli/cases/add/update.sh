@@ -5,6 +5,7 @@ for f in same older newer; do echo $f >$f; stamp $f "2000-01-01 12:00:00"; done
 stamp older "1999-12-31 00:00:00"
 stamp newer "2000-01-01 12:00:02"
 echo fresh >fresh
+stamp fresh "2000-01-02 00:00:00"
 "$KIV" u arc same older newer fresh
 echo "[status $?]"
 "$KIV" un arc fresh
