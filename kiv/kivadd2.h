@@ -1,5 +1,9 @@
-// The names of the volumes of a multi-volume archive.
+// The add command's rules of its own: the names of the volumes of a
+// multi-volume archive, the modifiers, the scan of an existing archive, the
+// fields of a new entry, the generation rules and the erasing of moved
+// files.
 //
+// Volume names:
 // Each volume is named from the archive name by a number field that counts
 // the volumes: the run of upper-case "X" in the name's last component when
 // it has one, else two digits after the stem's sixth character or after a
@@ -11,6 +15,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/records.h"
+#include "kiv/addfname.h"
+#include "kiv/portable.h"
+#include "kiv/zformat.h"
 
 struct VolumeMask {
     std::string mask;          // the current volume name
@@ -32,3 +42,58 @@ const std::string& nextvolume();
 // before the number field, any run of digits, then its text after the
 // field, case included.
 bool isvolume(std::string_view name);
+
+// ---------------------------------------------------------------------------
+// The add command's options, the scan of an existing archive, the fields of a
+// new entry, the generation rules and the erasing of moved files.
+
+struct AddOptions {
+    bool time_only = false;
+    int update = 0;
+    int new_only = 0;
+    int store_only = 0;
+    int move = 0;
+    int pack_after = 0;
+    int comments = 0;
+    int zformat = 0;
+    int from_stdin = 0;
+    bool keep_dirs = true;
+    bool generations = false;
+    bool prompt = false;
+};
+
+// The size the archive may grow to when nothing limits it.
+constexpr int32_t NO_SIZE_LIMIT = 1073741824;
+
+// Reads the modifiers of the command string, the command letter included;
+// raises `quiet_count` for "q" and sets `archive_size_limit` for "=" and
+// "#". A bad modifier or size is fatal.
+AddOptions addoptions(std::string_view command);
+
+struct ScanResult {
+    uint16_t latest_date = 0;
+    uint16_t latest_time = 0;
+    int deleted = 0;
+    uint32_t last_entry = 0; // the position of the chain's last entry; 0 for none
+};
+// Walks the chain from the stream's position, adding every live member to
+// the name list; leaves the stream at the terminator. The latest stamp
+// starts from the one passed in.
+ScanResult scanarchive(Stream* archive, uint16_t latest_date, uint16_t latest_time);
+
+// The long name (when the file's last component differs from the short
+// name) and, with `keep_dirs`, the directory. False when a name is longer
+// than the one-byte lengths can describe.
+[[nodiscard]] bool setnames(DirEntry& entry, std::string_view file_name, bool keep_dirs);
+void newentry(DirEntry& entry);
+void zentry(DirEntry& entry, const ZHeader& header);
+
+// Records the new generation of a file whose data is in the archive:
+// prints "added", "added+", "replaced" or "replaced+", updates the older
+// entries in place and carries a comment over to the new entry.
+void recordgen(DirEntry& entry, const FoundName& found, Stream* archive,
+               const ArchiveHeader& header, int archive_limit, int& deleted);
+
+// Erases every listed file that was added in this run; 1 when one could not
+// be erased.
+int erasefiles(const std::vector<std::string>& names, const std::vector<bool>& added, int width);

@@ -1,0 +1,8 @@
+# Adding to an archive that has no entries at all: the new entry goes to the
+# end of the file and the header itself is pointed at it.
+: | mkarc arc.kiv
+echo hello >h.txt
+stamp h.txt "2003-03-03 03:03:03"
+"$KIV" aq arc h.txt
+kivdump arc.kiv | cut -d' ' -f1-4
+"$KIV" lq arc
