@@ -24,12 +24,6 @@ constexpr size_t SLOT_MASK = LZW_HASH_SLOTS - 1;
 
 static_assert((LZW_HASH_SLOTS & SLOT_MASK) == 0 && LZW_HASH_SLOTS >= 2 * LZW_CODES,
               "the hash needs a power of two with room to spare");
-constexpr unsigned hash_bits() {
-    unsigned bits = 0;
-    while ((size_t{1} << bits) < LZW_HASH_SLOTS)
-        ++bits;
-    return bits;
-}
 
 // A fixed scatter of the 256 byte values over the slots.
 constexpr auto make_byte_spread() {
