@@ -34,5 +34,13 @@ std::time_t time_from_dos_stamp(DosStamp stamp) {
     tm.tm_min = (stamp.time >> 5) & 63;
     tm.tm_sec = (stamp.time & 31) * 2;
     tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    std::time_t t = std::mktime(&tm);
+    // A damaged stamp (day or month 0) normalises to before the first
+    // instant the words can hold; keep to the range they describe.
+    std::tm first{};
+    first.tm_year = FIRST_YEAR - 1900;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    std::time_t earliest = std::mktime(&first);
+    return t < earliest ? earliest : t;
 }

@@ -14,5 +14,5 @@ struct DosStamp {
 
 DosStamp dos_stamp_from_time(std::time_t t);
 // The instant a stamp stands for; fields out of range are normalised the way
-// mktime does.
+// mktime does, and nothing comes out before 1980-01-01 00:00:00.
 std::time_t time_from_dos_stamp(DosStamp stamp);

@@ -131,6 +131,11 @@ std::optional<TempFile> TempFile::create_in(std::string_view directory) {
     int fd = ::mkstemp(name.data());
     if (fd < 0)
         return std::nullopt;
+    // The file is to take the place of an ordinary one, so it gets the
+    // permissions an ordinary creation would give, not mkstemp's owner-only.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)::fchmod(fd, 0666 & ~mask);
     if (track(name) < 0) {
         ::close(fd);
         ::unlink(name.c_str());

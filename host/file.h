@@ -41,7 +41,8 @@ private:
 [[nodiscard]] ssize_t write_full(int fd, const void* buffer, size_t count);
 
 // A file created next to a target under a unique name (mkstemp of the
-// template "<dir>XXXXXX"). It removes itself when dropped, or when the
+// template "<dir>XXXXXX"), with the permissions an ordinary creation gives
+// (0666 less the umask). It removes itself when dropped, or when the
 // program ends early through the clean-up of `remove_pending_temporaries`,
 // unless `commit` has renamed it over its target.
 class TempFile {

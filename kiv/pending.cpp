@@ -13,7 +13,3 @@ namespace {
 
 void addfiles(const std::string&, std::span<std::string>, const std::string&) { not_available("add"); }
 void extract(const std::string&, const std::string&) { not_available("extract"); }
-void pack(const std::string&, const std::string&) { not_available("pack"); }
-void list_archives(std::span<std::string>, const std::string&, int) { not_available("list"); }
-void kivdel(const std::string&, const std::string&, int) { not_available("delete"); }
-void comment(const std::string&, const std::string&) { not_available("comment"); }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/file.h"
@@ -48,6 +49,12 @@ Stream* arc_open(const std::string& name, const char* mode) {
     int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
+    // A directory opens for reading here, but it is no file to read.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
     return make_stream(fd, true);
 }
 

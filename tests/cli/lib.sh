@@ -29,3 +29,13 @@ mtime() { date -u -r "$1" '+%Y-%m-%d %H:%M:%S'; }
 
 # status: print the exit status of the previous command.
 say_status() { echo "[status $?]"; }
+
+# mkarc ARCHIVE: writes a test archive from the description on standard
+# input (see tests/tools/mkarc.cpp).
+mkarc() { "$TOOLS/mkarc" "$@"; }
+
+# kivdump ARCHIVE: the archive's records, field by field.
+kivdump() { "$TOOLS/kivdump" "$@"; }
+
+# crlf: shows carriage returns as "<CR>" so that expected files stay readable.
+crlf() { sed 's/\r/<CR>/g'; }

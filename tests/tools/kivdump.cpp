@@ -2,8 +2,12 @@
 // its chain field by field, with comments and a check of each member's data
 // CRC (stored members only), so that tests can read back what a command
 // wrote. The walk stops at an entry it cannot read or an offset it has seen.
+// The file is read piece by piece, so that archives with members of any
+// size (sparse ones of gigabytes) are dumped quickly.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,10 +17,39 @@
 
 namespace {
 
-std::string bytes_at(const std::string& file, uint64_t offset, size_t count) {
-    if (offset >= file.size())
+struct Archive {
+    std::ifstream in;
+    uint64_t size = 0;
+};
+
+std::string bytes_at(Archive& file, uint64_t offset, size_t count) {
+    if (offset >= file.size)
         return {};
-    return file.substr(static_cast<size_t>(offset), count);
+    count = static_cast<size_t>(std::min<uint64_t>(count, file.size - offset));
+    std::string out(count, '\0');
+    file.in.clear();
+    file.in.seekg(static_cast<std::streamoff>(offset));
+    file.in.read(out.data(), static_cast<std::streamsize>(count));
+    out.resize(static_cast<size_t>(file.in.gcount()));
+    return out;
+}
+
+// The CRC of `count` bytes at `offset`, or nothing when the file ends first.
+std::optional<uint16_t> crc_at(Archive& file, uint64_t offset, uint64_t count) {
+    if (offset > file.size || count > file.size - offset)
+        return std::nullopt;
+    uint16_t crc = 0;
+    constexpr size_t PIECE = 1 << 20;
+    while (count > 0) {
+        auto n = static_cast<size_t>(std::min<uint64_t>(count, PIECE));
+        std::string piece = bytes_at(file, offset, n);
+        if (piece.empty())
+            return std::nullopt;
+        crc = crc16_update(crc, reinterpret_cast<const uint8_t*>(piece.data()), piece.size());
+        offset += piece.size();
+        count -= piece.size();
+    }
+    return crc;
 }
 
 std::string quoted(const std::string& s) {
@@ -55,18 +88,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kivdump ARCHIVE\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    Archive file;
+    file.in.open(argv[1], std::ios::binary);
+    if (!file.in) {
         std::fprintf(stderr, "kivdump: cannot read %s\n", argv[1]);
         return 2;
     }
-    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    file.in.seekg(0, std::ios::end);
+    file.size = static_cast<uint64_t>(file.in.tellg());
     auto span_of = [](const std::string& s) {
         return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size());
     };
 
-    std::printf("size %zu\n", file.size());
-    if (file.size() < OLD_HEADER_SIZE) {
+    std::printf("size %llu\n", static_cast<unsigned long long>(file.size));
+    if (file.size < OLD_HEADER_SIZE) {
         std::printf("no header\n");
         return 1;
     }
@@ -104,11 +139,8 @@ int main(int argc, char** argv) {
         }
         std::string data_check = "-";
         if (e.method == METHOD_STORED) {
-            std::string data = bytes_at(file, e.data_offset, e.stored_size);
-            data_check = data.size() == e.stored_size &&
-                                 crc16_bytewise(0, span_of(data).data(), data.size()) == e.data_crc
-                             ? "ok"
-                             : "bad";
+            auto crc = crc_at(file, e.data_offset, e.stored_size);
+            data_check = crc && *crc == e.data_crc ? "ok" : "bad";
         }
         std::printf("entry %llu type=%u method=%u next=%u data=%u sep=%s date=%s time=%s crc=%04x"
                     " size=%u stored=%u need=%u.%u deleted=%u comment=%u+%u short=%s long=%s dir=%s"

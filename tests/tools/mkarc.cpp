@@ -4,20 +4,27 @@
 //
 //   header  [type=0|1] [gen=N] [version=M.m] [comment=TEXT] [check=bad] [tag=bad]
 //   member  name=PATH [short=NAME] [long=NAME|long=none] [dir=DIR]
-//           (data=TEXT | file=PATH | random=SIZE[:SEED] | text=SIZE[:SEED])
+//           (data=TEXT | file=PATH | random=SIZE[:SEED] | text=SIZE[:SEED] | zeros=SIZE)
 //           [stored=HEX] [method=N] [deleted] [comment=TEXT]
 //           [date=YYYY-MM-DD|date=0xHHHH] [time=HH:MM:SS|time=0xHHHH]
 //           [gen=FLAGS] [genno=N] [crc=0xHHHH|crc=bad] [need=M.m] [origin=N]
 //           [type=1] [varlen=N] [entrycrc=bad] [size=N] [storedsize=N]
+//           [dataoffset=N]
 //   loop    N            the last member's next entry is member N's (from 1)
 //   terminator none      leave the chain without its terminator
 //   cut     N            cut the finished file to N bytes
+//   gap     TEXT         bytes that no record points to, laid out where the
+//                        directive stands (a replaced comment text, say)
 //
 // TEXT may be quoted ("...") and holds \n, \t, \\ and \" escapes. A member's
 // short name defaults to the last component of `name`, its long name to none
 // and its directory to the rest of `name`. Without `stored=` the data is
-// stored as it is (method 0); `method=1` without `stored=` needs the
-// encoder and is refused. With --map the offsets of every record are printed.
+// stored as it is (method 0); `zeros` data is left as a hole in a sparse
+// file, so that members of any size cost nothing to make; `method=1` without `stored=` needs the
+// encoder and is refused. `dataoffset` puts N in the entry's data offset
+// field while the data stays where the layout puts it (an archive that was
+// moved inside a larger file, or damaged). With --map the offsets of every record are printed.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -30,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "common/crc.h"
@@ -164,16 +172,20 @@ uint16_t time_word(const std::string& text) {
 }
 
 struct Member {
+    std::string gap_before; // unreferenced bytes laid out before the entry
     DirEntry entry;
     std::string stored;  // the bytes at data_offset
+    uint64_t zeros = 0;  // or this many zero bytes, left as a hole
     std::string comment;
     bool bad_entry_crc = false;
+    std::optional<uint32_t> data_offset_field; // written in place of the real offset
 };
 
-void put(std::string& out, size_t at, const uint8_t* bytes, size_t n) {
-    if (out.size() < at + n)
-        out.resize(at + n, '\0');
-    std::memcpy(out.data() + at, bytes, n);
+// The file as pieces at their offsets; what lies between them is a hole.
+using Pieces = std::map<uint64_t, std::string>;
+
+void put(Pieces& out, uint64_t at, const uint8_t* bytes, size_t n) {
+    out[at] = std::string(reinterpret_cast<const char*>(bytes), n);
 }
 
 std::string encode_entry_bytes(const DirEntry& e, bool bad_crc) {
@@ -209,8 +221,9 @@ int main(int argc, char** argv) {
     std::string archive_comment;
     bool bad_check = false, bad_tag = false, write_terminator = true;
     std::vector<Member> members;
+    std::string pending_gap;
     long loop_to = 0;
-    std::optional<size_t> cut;
+    std::optional<uint64_t> cut;
 
     std::string line;
     while (std::getline(desc, line)) {
@@ -232,6 +245,8 @@ int main(int argc, char** argv) {
             bad_tag = has("tag");
         } else if (directive == "member") {
             Member m;
+            m.gap_before = std::move(pending_gap);
+            pending_gap.clear();
             DirEntry& e = m.entry;
             e.tag = ARCHIVE_TAG;
             e.entry_type = has("type") ? static_cast<uint8_t>(number(f["type"])) : 2;
@@ -261,7 +276,9 @@ int main(int argc, char** argv) {
                 data = generated(f["random"], false);
             else if (has("text"))
                 data = generated(f["text"], true);
-            e.unpacked_size = static_cast<uint32_t>(data.size());
+            else if (has("zeros"))
+                m.zeros = number(f["zeros"]);
+            e.unpacked_size = static_cast<uint32_t>(data.size() + m.zeros);
             e.data_crc = crc16_bytewise(0, reinterpret_cast<const uint8_t*>(data.data()), data.size());
             e.method = has("method") ? static_cast<uint8_t>(number(f["method"])) : METHOD_STORED;
             if (has("stored"))
@@ -270,7 +287,7 @@ int main(int argc, char** argv) {
                 m.stored = data;
             else
                 die("a packed member needs stored=");
-            e.stored_size = static_cast<uint32_t>(m.stored.size());
+            e.stored_size = static_cast<uint32_t>(m.stored.size() + m.zeros);
             if (has("size"))
                 e.unpacked_size = static_cast<uint32_t>(number(f["size"]));
             if (has("storedsize"))
@@ -293,6 +310,8 @@ int main(int argc, char** argv) {
                                               : static_cast<uint16_t>(e.long_name_length +
                                                                       e.dir_name_length + 10);
             m.bad_entry_crc = has("entrycrc");
+            if (has("dataoffset"))
+                m.data_offset_field = static_cast<uint32_t>(number(f["dataoffset"]));
             members.push_back(std::move(m));
         } else if (directive == "loop") {
             if (f.empty())
@@ -300,6 +319,10 @@ int main(int argc, char** argv) {
             loop_to = static_cast<long>(number(f.begin()->first));
         } else if (directive == "terminator") {
             write_terminator = false;
+        } else if (directive == "gap") {
+            if (f.empty())
+                die("gap needs its text");
+            pending_gap += f.begin()->first;
         } else if (directive == "cut") {
             if (f.empty())
                 die("cut needs a size");
@@ -311,26 +334,29 @@ int main(int argc, char** argv) {
 
     // Lay out: header, archive comment, then entry, separator, data and
     // comment for each member, then the terminator.
-    std::string out;
-    size_t pos = header.header_type == 0 ? OLD_HEADER_SIZE : HEADER_SIZE;
+    Pieces out;
+    uint64_t pos = header.header_type == 0 ? OLD_HEADER_SIZE : HEADER_SIZE;
     if (!archive_comment.empty()) {
         header.comment_offset = static_cast<uint32_t>(pos);
         header.comment_length = static_cast<uint16_t>(archive_comment.size());
         put(out, pos, reinterpret_cast<const uint8_t*>(archive_comment.data()), archive_comment.size());
         pos += archive_comment.size();
     }
-    header.first_entry_offset = static_cast<uint32_t>(pos);
-    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
     if (bad_tag)
         header.tag ^= 1;
 
-    std::vector<size_t> entry_at;
+    std::vector<uint64_t> entry_at;
     for (Member& m : members) {
         DirEntry& e = m.entry;
+        if (!m.gap_before.empty()) {
+            const auto* gap = reinterpret_cast<const uint8_t*>(m.gap_before.data());
+            put(out, pos, gap, m.gap_before.size());
+            pos += m.gap_before.size();
+        }
         entry_at.push_back(pos);
         size_t entry_size = encode_entry_bytes(e, false).size();
         e.data_offset = static_cast<uint32_t>(pos + entry_size + DATA_SEPARATOR.size());
-        size_t after = e.data_offset + m.stored.size();
+        uint64_t after = e.data_offset + m.stored.size() + m.zeros;
         if (!m.comment.empty()) {
             e.comment_offset = static_cast<uint32_t>(after);
             after += m.comment.size();
@@ -338,6 +364,16 @@ int main(int argc, char** argv) {
         e.next_offset = static_cast<uint32_t>(after);
         pos = after;
     }
+    if (!pending_gap.empty()) {
+        put(out, pos, reinterpret_cast<const uint8_t*>(pending_gap.data()), pending_gap.size());
+        pos += pending_gap.size();
+    }
+    // Each chain link passes over the gap laid out before the next record.
+    header.first_entry_offset = static_cast<uint32_t>(members.empty() ? pos : entry_at[0]);
+    header.first_entry_check = 0u - header.first_entry_offset + (bad_check ? 1 : 0);
+    for (size_t i = 0; i < members.size(); ++i)
+        members[i].entry.next_offset =
+            static_cast<uint32_t>(i + 1 < members.size() ? entry_at[i + 1] : pos);
     if (loop_to > 0 && !members.empty()) {
         if (static_cast<size_t>(loop_to) > members.size())
             die("loop to a member that does not exist");
@@ -345,7 +381,10 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
-        std::string bytes = encode_entry_bytes(m.entry, m.bad_entry_crc);
+        DirEntry written = m.entry;
+        if (m.data_offset_field)
+            written.data_offset = *m.data_offset_field;
+        std::string bytes = encode_entry_bytes(written, m.bad_entry_crc);
         put(out, entry_at[i], reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         put(out, entry_at[i] + bytes.size(), DATA_SEPARATOR.data(), DATA_SEPARATOR.size());
         put(out, m.entry.data_offset, reinterpret_cast<const uint8_t*>(m.stored.data()), m.stored.size());
@@ -353,23 +392,31 @@ int main(int argc, char** argv) {
             put(out, m.entry.comment_offset, reinterpret_cast<const uint8_t*>(m.comment.data()),
                 m.comment.size());
         if (map)
-            std::printf("member %zu entry %zu data %u next %u\n", i + 1, entry_at[i],
+            std::printf("member %zu entry %llu data %u next %u\n", i + 1,
+                        static_cast<unsigned long long>(entry_at[i]),
                         m.entry.data_offset, m.entry.next_offset);
     }
     if (write_terminator) {
         std::string t = encode_entry_bytes(terminator_entry(), false);
         put(out, pos, reinterpret_cast<const uint8_t*>(t.data()), t.size());
         if (map)
-            std::printf("terminator %zu\n", pos);
+            std::printf("terminator %llu\n", static_cast<unsigned long long>(pos));
     }
     std::array<uint8_t, HEADER_SIZE> hb{};
     size_t hn = encode_header(hb, header);
     put(out, 0, hb.data(), hn);
-    if (cut && *cut < out.size())
-        out.resize(*cut);
-
     std::FILE* f = std::fopen(args[0].c_str(), "wb");
-    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0)
+    if (!f)
+        die("cannot write " + args[0]);
+    uint64_t end = 0;
+    for (const auto& [at, bytes] : out) {
+        if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 ||
+            std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            die("cannot write " + args[0]);
+        end = std::max<uint64_t>(end, at + bytes.size());
+    }
+    if (std::fflush(f) != 0 || ::ftruncate(::fileno(f), static_cast<off_t>(cut && *cut < end ? *cut : end)) != 0 ||
+        std::fclose(f) != 0)
         die("cannot write " + args[0]);
     return 0;
 }

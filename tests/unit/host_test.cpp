@@ -125,6 +125,18 @@ TEST_F(HostFiles, TempFileRemovesItselfUnlessCommitted) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A temporary file takes an ordinary file's place, so it must not keep
+// mkstemp's owner-only permissions.
+TEST_F(HostFiles, TempFileGetsTheCreationMode) {
+    mode_t old_mask = ::umask(027);
+    auto t = host::TempFile::create_in("");
+    ::umask(old_mask);
+    ASSERT_TRUE(t);
+    struct stat st {};
+    ASSERT_EQ(::stat(t->path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST_F(HostFiles, RenameNoReplace) {
     write_file("a", "1");
     write_file("b", "2");

@@ -16,6 +16,7 @@ TEST_F(Streams, NullStreamDropsWrites) {
 
 TEST_F(Streams, ModesAndPositions) {
     EXPECT_EQ(arc_open("missing", "rb"), nullptr);
+    EXPECT_EQ(arc_open(".", "rb"), nullptr); // a directory is no stream
     Stream* s = arc_create("f");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(arc_write(s, "hello world", 11), 11u);
