@@ -49,6 +49,8 @@ struct LzwEncodeTable {
     std::array<uint32_t, LZW_HASH_SLOTS> keys;
     std::array<uint16_t, LZW_HASH_SLOTS> codes;
     std::array<uint32_t, LZW_CODES> last_child;
+    std::array<uint16_t, 65536> root_children; // by (byte << 8 | byte)
+    uint32_t root_generation;
     uint32_t generation; // the dictionary in use; 0 before the first
 };
 
