@@ -286,7 +286,9 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
             size_t h = slot_of(prefix, k);
             uint32_t key = keys[h];
             // Linear probing up to the first slot of an older generation.
-            while (key != wanted && key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
+            // A string that has no child yet only needs a free slot.
+            const uint32_t sought = last == NO_CHILD ? 0 : wanted; // 0 is never a live key
+            while (key != sought && key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
                 h = (h + 1) & SLOT_MASK;
                 key = keys[h];
             }
