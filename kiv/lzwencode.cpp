@@ -149,13 +149,13 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
         width = LZW_MIN_WIDTH;
         max_code = 1u << LZW_MIN_WIDTH;
         next_free = FIRST_FREE_CODE;
+        // A new generation empties every slot at once; only when the
+        // generations run out are the slots cleared for real.
         if (t.root_generation >= ROOT_LAST_GENERATION) {
             t.root_children.fill(0);
             t.root_generation = 0;
         }
         root_generation = ++t.root_generation;
-        // A new generation empties every slot at once; only when the
-        // generations run out are the slots cleared for real.
         if (t.generation >= LAST_GENERATION) {
             t.keys.fill(0);
             t.generation = 0;
