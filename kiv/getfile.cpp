@@ -60,3 +60,14 @@ int getfile(Stream* in, Stream* out, int32_t count, bool use_crc) {
     }
     return result;
 }
+
+int getfile_counted(Stream* in, Stream* out, uint32_t count, bool use_crc) {
+    constexpr uint32_t PIECE = 0x40000000;
+    do {
+        uint32_t n = count < PIECE ? count : PIECE;
+        if (int result = getfile(in, out, static_cast<int32_t>(n), use_crc); result != 0)
+            return result;
+        count -= n;
+    } while (count > 0);
+    return 0;
+}

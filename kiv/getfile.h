@@ -15,3 +15,8 @@ constexpr uint32_t GETFILE_BLOCK = 16384;
 // 2 a write failed (or a read, when copying to the end), 3 the input ended
 // early in a counted copy. On success both streams stand after the bytes.
 [[nodiscard]] int getfile(Stream* in, Stream* out, int32_t count, bool use_crc);
+
+// The same for a count read from an archive, unsigned 32-bit: counts the
+// signed count cannot hold go in pieces, so that a member above 2 GiB is
+// never taken for "nothing to copy" or "copy to the end".
+[[nodiscard]] int getfile_counted(Stream* in, Stream* out, uint32_t count, bool use_crc);

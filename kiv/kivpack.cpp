@@ -75,21 +75,6 @@ ArchiveHeader packed_header(const ArchiveHeader& source) {
     return h;
 }
 
-// `getfile` counts in a signed 32-bit number; sizes in an archive are
-// unsigned 32-bit. Larger counts go in pieces so that no member above 2 GiB
-// is taken for "nothing to copy" or "copy to the end".
-constexpr uint32_t COPY_PIECE = 0x40000000;
-
-int copy_counted(Stream* in, Stream* out, uint32_t count) {
-    do {
-        uint32_t n = std::min(count, COPY_PIECE);
-        if (int result = getfile(in, out, static_cast<int32_t>(n), false); result != 0)
-            return result;
-        count -= n;
-    } while (count > 0);
-    return 0;
-}
-
 // Set by the interrupt handler of the entry rewrite.
 bool break_flag = false;
 
@@ -222,7 +207,7 @@ void pack(const std::string& archive_arg, const std::string& modifiers) {
             (void)arc_write(run.out, DATA_SEPARATOR.data(), DATA_SEPARATOR.size());
 
             entry.data_offset = static_cast<uint32_t>(arc_tell(run.out));
-            int result = copy_counted(run.source, run.out, entry.stored_size);
+            int result = getfile_counted(run.source, run.out, entry.stored_size, false);
             if (result == 0 && entry.comment_length != 0) {
                 // Only the comment the entry points to is copied; texts it
                 // replaced stay behind.

@@ -12,4 +12,3 @@ namespace {
 } // namespace
 
 void addfiles(const std::string&, std::span<std::string>, const std::string&) { not_available("add"); }
-void extract(const std::string&, const std::string&) { not_available("extract"); }

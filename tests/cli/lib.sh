@@ -39,3 +39,14 @@ kivdump() { "$TOOLS/kivdump" "$@"; }
 
 # crlf: shows carriage returns as "<CR>" so that expected files stay readable.
 crlf() { sed 's/\r/<CR>/g'; }
+
+# skip REASON: the case cannot run here (the runner reports it as skipped).
+skip() { echo "$*" >../skipped; exit 77; }
+
+# need_space BYTES: skips the case unless the file system of the case
+# directory has that much room left.
+need_space() {
+    local free
+    free=$(df -P -B1 . | awk 'NR == 2 { print $4 }')
+    [ "${free:-0}" -ge "$1" ] || skip "needs $1 bytes free, has ${free:-0}"
+}

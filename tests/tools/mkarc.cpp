@@ -4,7 +4,7 @@
 //
 //   header  [type=0|1] [gen=N] [version=M.m] [comment=TEXT] [check=bad] [tag=bad]
 //   member  name=PATH [short=NAME] [long=NAME|long=none] [dir=DIR]
-//           (data=TEXT | file=PATH | random=SIZE[:SEED] | text=SIZE[:SEED] | zeros=SIZE)
+//           [zeros=SIZE] [data=TEXT | file=PATH | random=SIZE[:SEED] | text=SIZE[:SEED]]
 //           [stored=HEX] [method=N] [deleted] [comment=TEXT]
 //           [date=YYYY-MM-DD|date=0xHHHH] [time=HH:MM:SS|time=0xHHHH]
 //           [gen=FLAGS] [genno=N] [crc=0xHHHH|crc=bad] [need=M.m] [origin=N]
@@ -19,11 +19,15 @@
 // TEXT may be quoted ("...") and holds \n, \t, \\ and \" escapes. A member's
 // short name defaults to the last component of `name`, its long name to none
 // and its directory to the rest of `name`. Without `stored=` the data is
-// stored as it is (method 0); `zeros` data is left as a hole in a sparse
-// file, so that members of any size cost nothing to make; `method=1` without `stored=` needs the
-// encoder and is refused. `dataoffset` puts N in the entry's data offset
-// field while the data stays where the layout puts it (an archive that was
-// moved inside a larger file, or damaged). With --map the offsets of every record are printed.
+// stored as it is (method 0); `zeros` bytes, which come before any other
+// data, are then left as a hole in a sparse file, so that members of any
+// size cost nothing to make. With
+// `method=1` and no `stored=`, the data is compressed by the archiver's own
+// LZW encoder, as the add command would store it. Any other method needs
+// `stored=`. `dataoffset` puts N in the entry's data offset field while the
+// data stays where the layout puts it (an archive that was moved inside a
+// larger file, or damaged). With --map the offsets of every record are
+// printed.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -41,7 +45,9 @@
 #include <vector>
 
 #include "common/crc.h"
+#include "common/lzw.h"
 #include "common/records.h"
+#include "kiv/lzwencode.h"
 
 namespace {
 
@@ -175,7 +181,7 @@ struct Member {
     std::string gap_before; // unreferenced bytes laid out before the entry
     DirEntry entry;
     std::string stored;  // the bytes at data_offset
-    uint64_t zeros = 0;  // or this many zero bytes, left as a hole
+    uint64_t zeros = 0;  // zero bytes before `stored`, left as a hole
     std::string comment;
     bool bad_entry_crc = false;
     std::optional<uint32_t> data_offset_field; // written in place of the real offset
@@ -186,6 +192,48 @@ using Pieces = std::map<uint64_t, std::string>;
 
 void put(Pieces& out, uint64_t at, const uint8_t* bytes, size_t n) {
     out[at] = std::string(reinterpret_cast<const char*>(bytes), n);
+}
+
+// `zeros` zero bytes followed by `data`, as the archiver's encoder packs it.
+std::string lzw_packed(const std::string& data, uint64_t zeros) {
+    struct Source {
+        const std::string& data;
+        uint64_t at = 0;
+        uint64_t zeros_left;
+        std::string packed;
+    } source{data, 0, zeros, {}};
+    std::vector<uint8_t> input(LZW_INPUT_BLOCK), output(LZW_OUTPUT_BLOCK);
+    LzwEncodeIo io;
+    io.context = &source;
+    io.read = [](void* context, uint8_t* buffer, size_t count) -> long {
+        auto& s = *static_cast<Source*>(context);
+        size_t n = 0;
+        if (s.zeros_left > 0) {
+            n = static_cast<size_t>(std::min<uint64_t>(count, s.zeros_left));
+            std::memset(buffer, 0, n);
+            s.zeros_left -= n;
+        } else if (s.at < s.data.size()) {
+            n = static_cast<size_t>(std::min<uint64_t>(count, s.data.size() - s.at));
+            std::memcpy(buffer, s.data.data() + s.at, n);
+            s.at += n;
+        }
+        return static_cast<long>(n);
+    };
+    io.write = [](void* context, const uint8_t* buffer, size_t count) -> long {
+        static_cast<Source*>(context)->packed.append(reinterpret_cast<const char*>(buffer), count);
+        return static_cast<long>(count);
+    };
+    io.table = [](void*) -> LzwEncodeTable* {
+        static auto* table = new LzwEncodeTable{};
+        return table;
+    };
+    io.input = input.data();
+    io.output = output.data();
+    archive_size = 0;
+    archive_size_limit = INT32_MAX;
+    if (lzw_encode(io) != LZW_OK)
+        die("the encoder failed");
+    return source.packed;
 }
 
 std::string encode_entry_bytes(const DirEntry& e, bool bad_crc) {
@@ -276,17 +324,22 @@ int main(int argc, char** argv) {
                 data = generated(f["random"], false);
             else if (has("text"))
                 data = generated(f["text"], true);
-            else if (has("zeros"))
+            if (has("zeros"))
                 m.zeros = number(f["zeros"]);
             e.unpacked_size = static_cast<uint32_t>(data.size() + m.zeros);
+            // Zero bytes leave a CRC that starts at 0 as it is.
             e.data_crc = crc16_bytewise(0, reinterpret_cast<const uint8_t*>(data.data()), data.size());
             e.method = has("method") ? static_cast<uint8_t>(number(f["method"])) : METHOD_STORED;
-            if (has("stored"))
+            if (has("stored")) {
                 m.stored = hex_bytes(f["stored"]);
-            else if (e.method == METHOD_STORED)
+            } else if (e.method == METHOD_STORED) {
                 m.stored = data;
-            else
-                die("a packed member needs stored=");
+            } else if (e.method == METHOD_LZW) {
+                m.stored = lzw_packed(data, m.zeros);
+                m.zeros = 0;
+            } else {
+                die("a member of method " + f["method"] + " needs stored=");
+            }
             e.stored_size = static_cast<uint32_t>(m.stored.size() + m.zeros);
             if (has("size"))
                 e.unpacked_size = static_cast<uint32_t>(number(f["size"]));
@@ -387,7 +440,8 @@ int main(int argc, char** argv) {
         std::string bytes = encode_entry_bytes(written, m.bad_entry_crc);
         put(out, entry_at[i], reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         put(out, entry_at[i] + bytes.size(), DATA_SEPARATOR.data(), DATA_SEPARATOR.size());
-        put(out, m.entry.data_offset, reinterpret_cast<const uint8_t*>(m.stored.data()), m.stored.size());
+        put(out, m.entry.data_offset + m.zeros, reinterpret_cast<const uint8_t*>(m.stored.data()),
+            m.stored.size());
         if (!m.comment.empty())
             put(out, m.entry.comment_offset, reinterpret_cast<const uint8_t*>(m.comment.data()),
                 m.comment.size());
