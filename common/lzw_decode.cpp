@@ -17,15 +17,6 @@ static_assert(LZW_HISTORY_SIZE >= LZW_BLOCK_SIZE + LZW_MAX_STRING,
 static_assert(OUTPUT_ROOM_END >= LZW_HISTORY_SIZE + PAGE + LZW_BLOCK_SIZE + LZW_MAX_STRING,
               "a move to the front must leave room for more than one block");
 
-// Row c holds the byte c: a literal is copied like any other string.
-constexpr auto make_literals() {
-    std::array<std::array<uint8_t, 16>, 256> rows{};
-    for (unsigned c = 0; c < 256; ++c)
-        rows[c].fill(static_cast<uint8_t>(c));
-    return rows;
-}
-constexpr auto LITERALS = make_literals();
-
 // Copies a string in pieces of 16 bytes, each loaded before it is stored,
 // so that a piece may read what the one before it has just written: right
 // for any source that ends before `to`, and for one that overlaps it by 16

@@ -24,12 +24,6 @@ constexpr size_t SLOT_MASK = LZW_HASH_SLOTS - 1;
 
 static_assert((LZW_HASH_SLOTS & SLOT_MASK) == 0 && LZW_HASH_SLOTS >= 2 * LZW_CODES,
               "the hash needs a power of two with room to spare");
-constexpr unsigned hash_bits() {
-    unsigned bits = 0;
-    while ((size_t{1} << bits) < LZW_HASH_SLOTS)
-        ++bits;
-    return bits;
-}
 
 // A fixed scatter of the 256 byte values over the slots.
 constexpr auto make_byte_spread() {
@@ -56,6 +50,12 @@ inline size_t slot_of(unsigned prefix, unsigned byte) {
 constexpr unsigned LAST_BYTE_SHIFT = 16;
 constexpr uint32_t LAST_CODE_MASK = 0xFFFF;
 constexpr uint32_t NO_CHILD = 0xFFFFFFFF;
+
+// A root's child: a generation in bits 13 to 15 above its code. The
+// generations count from 1 to 7, then the table is cleared for real.
+constexpr unsigned ROOT_GENERATION_SHIFT = 13;
+constexpr uint16_t ROOT_CODE_MASK = (1u << ROOT_GENERATION_SHIFT) - 1;
+constexpr uint32_t ROOT_LAST_GENERATION = 7;
 
 // Counts `count` bytes into the archive's size and writes them.
 int flush(const LzwEncodeIo& io, size_t count) {
@@ -98,6 +98,8 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
     uint32_t* const keys = t.keys.data();
     uint16_t* const codes = t.codes.data();
     uint32_t* const last_child = t.last_child.data();
+    uint16_t* const root_children = t.root_children.data();
+    unsigned root_generation = 0;
     uint32_t bit = 0; // position of the next code in the output block
     // The bits of the incomplete byte at bit / 8; nothing above them. Each
     // code is stored together with them, and the bytes above it come out
@@ -147,9 +149,13 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
         width = LZW_MIN_WIDTH;
         max_code = 1u << LZW_MIN_WIDTH;
         next_free = FIRST_FREE_CODE;
-        std::fill_n(last_child, CLEAR_CODE, NO_CHILD);
         // A new generation empties every slot at once; only when the
         // generations run out are the slots cleared for real.
+        if (t.root_generation >= ROOT_LAST_GENERATION) {
+            t.root_children.fill(0);
+            t.root_generation = 0;
+        }
+        root_generation = ++t.root_generation;
         if (t.generation >= LAST_GENERATION) {
             t.keys.fill(0);
             t.generation = 0;
@@ -198,54 +204,10 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
     bytes_in = 1;
     const uint8_t* counted = p;
 
-    for (;;) {
-        if (p == stop) {
-            bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
-            got = refill(io);
-            if (got < 0)
-                return LZW_IO_ERROR;
-            if (got == 0)
-                break;
-            p = counted = io.input;
-            stop = io.input + got;
-        }
-        const unsigned k = *p++;
-        // Most often a string goes on with the byte it went on with last.
-        const uint32_t last = last_child[prefix];
-        if (last >> LAST_BYTE_SHIFT == k) {
-            prefix = last & LAST_CODE_MASK;
-            continue;
-        }
-        const uint32_t pair = prefix << 8 | k;
-        const uint32_t wanted = generation_tag | pair;
-        size_t h = slot_of(prefix, k);
-        uint32_t key = keys[h];
-        // Linear probing up to the first slot of an older generation.
-        while (key != wanted && key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
-            h = (h + 1) & SLOT_MASK;
-            key = keys[h];
-        }
-        if (key == wanted) {
-            const unsigned child = codes[h];
-            last_child[prefix] = k << LAST_BYTE_SHIFT | child;
-            prefix = child;
-            continue;
-        }
-
-        // A new string: the pair becomes the next entry while there is
-        // room, and the string matched so far goes out.
-        bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
-        counted = p;
-        const unsigned n = next_free;
-        if (n < LZW_CODES) {
-            keys[h] = wanted;
-            codes[h] = static_cast<uint16_t>(n);
-            last_child[prefix] = k << LAST_BYTE_SHIFT | n;
-            last_child[n] = NO_CHILD;
-            ++next_free;
-        }
-        if (int r = emit(prefix))
-            return r;
+    // The step after a string has gone out: the counts, the width, the
+    // clear codes and the ratio check. `n` is the entry just made (or
+    // 8,192 when the dictionary had no room).
+    auto after_emit = [&](unsigned n) -> int {
         if (n >= max_code) {
             if (width == LZW_MAX_WIDTH) {
                 if (int r = emit(CLEAR_CODE))
@@ -257,11 +219,110 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
             }
         }
         if (check)
-            if (int r = ratio_check())
+            return ratio_check();
+        return LZW_OK;
+    };
+
+    // The next input byte, or -1 at the end of the input (or on a failed
+    // read, with `failed` set).
+    bool failed = false;
+    auto fetch = [&]() -> int {
+        if (p == stop) {
+            bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
+            got = refill(io);
+            if (got <= 0) {
+                failed = got < 0;
+                counted = p;
+                return -1;
+            }
+            p = counted = io.input;
+            stop = io.input + got;
+        }
+        return *p++;
+    };
+
+    for (;;) {
+        // At a root, just after a string went out: its children are found
+        // in a table indexed by the pair itself, without a hash.
+        for (;;) {
+            const int next = fetch();
+            if (next < 0)
+                goto input_ended;
+            const auto k = static_cast<unsigned>(next);
+            uint16_t& child = root_children[prefix << 8 | k];
+            if (child >> ROOT_GENERATION_SHIFT == root_generation) {
+                prefix = child & ROOT_CODE_MASK;
+                break;
+            }
+            bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
+            counted = p;
+            const unsigned n = next_free;
+            if (n < LZW_CODES) {
+                child = static_cast<uint16_t>(root_generation << ROOT_GENERATION_SHIFT | n);
+                last_child[n] = NO_CHILD;
+                ++next_free;
+            }
+            if (int r = emit(prefix))
                 return r;
-        prefix = k;
+            if (int r = after_emit(n))
+                return r;
+            prefix = k;
+        }
+
+        // Along a string of two bytes or more.
+        for (;;) {
+            const int next = fetch();
+            if (next < 0)
+                goto input_ended;
+            const auto k = static_cast<unsigned>(next);
+            // Most often a string goes on with the byte it went on with last.
+            const uint32_t last = last_child[prefix];
+            if (last >> LAST_BYTE_SHIFT == k) {
+                prefix = last & LAST_CODE_MASK;
+                continue;
+            }
+            const uint32_t pair = prefix << 8 | k;
+            const uint32_t wanted = generation_tag | pair;
+            size_t h = slot_of(prefix, k);
+            uint32_t key = keys[h];
+            // Linear probing up to the first slot of an older generation.
+            // A string that has no child yet only needs a free slot.
+            const uint32_t sought = last == NO_CHILD ? 0 : wanted; // 0 is never a live key
+            while (key != sought && key >> KEY_GENERATION_SHIFT == generation_tag >> KEY_GENERATION_SHIFT) {
+                h = (h + 1) & SLOT_MASK;
+                key = keys[h];
+            }
+            if (key == wanted) {
+                const unsigned child = codes[h];
+                last_child[prefix] = k << LAST_BYTE_SHIFT | child;
+                prefix = child;
+                continue;
+            }
+
+            // A new string: the pair becomes the next entry while there is
+            // room, and the string matched so far goes out.
+            bytes_in = static_cast<uint16_t>(bytes_in + (p - counted));
+            counted = p;
+            const unsigned n = next_free;
+            if (n < LZW_CODES) {
+                keys[h] = wanted;
+                codes[h] = static_cast<uint16_t>(n);
+                last_child[prefix] = k << LAST_BYTE_SHIFT | n;
+                last_child[n] = NO_CHILD;
+                ++next_free;
+            }
+            if (int r = emit(prefix))
+                return r;
+            if (int r = after_emit(n))
+                return r;
+            prefix = k;
+            break;
+        }
     }
 
+input_ended:
+    if (failed)
+        return LZW_IO_ERROR;
     if (int r = emit(prefix))
         return r;
     if (int r = emit(END_CODE))

@@ -6,10 +6,13 @@
 // dictionary of strings, one new entry per code it emits, widens its codes
 // as the entries pass each power of two, starts afresh (a clear code) when
 // the dictionary is full, and watches its compression ratio every 4,000 code
-// bits: when the ratio falls below its running average, it also clears. The
-// strings are found through a hash on (prefix code, byte), which finds
-// exactly the entry a walk of the dictionary's child lists would find, since
-// an entry is only ever created for a pair that is not there yet.
+// bits: when the ratio falls below its running average, it also clears.
+// A string's child for a byte is looked up by the pair (prefix code, byte):
+// in a table indexed by the pair when the prefix is a single byte, else
+// first in what the prefix remembers of the child it last led to, then in a
+// hash. Each finds exactly the entry a walk of the dictionary's child lists
+// would find, since an entry is only ever created for a pair that is not
+// there yet.
 //
 // Like the decoder, the core is bound through a small record of callbacks
 // (`LzwEncodeIo`), so that tests and benchmarks run it in memory; the
@@ -33,23 +36,29 @@ constexpr size_t LZW_FLUSH_AT = 8188;     // complete output bytes that make a b
 constexpr size_t LZW_OUTPUT_BLOCK = 8192; // room the encoder's output block needs
 
 // Slots of the dictionary's hash: a power of two, twice the entries or more.
-constexpr size_t LZW_HASH_SLOTS = 65536;
+constexpr size_t LZW_HASH_SLOTS = 32768;
 
-// The encoder's dictionary. Each slot holds a generation and the pair
-// (prefix code, byte) in `keys`, and the entry's code in `codes`; a slot of
-// an older generation is empty, so that starting afresh costs nothing. A
-// binding obtains the record once and hands the same one to every call; it
-// must start zeroed.
+// The encoder's dictionary, 360,456 bytes. A binding obtains the record once
+// and hands the same one to every call; it must start zeroed.
 //
-// Besides, each entry remembers the child it last led to (its byte and code),
-// which most lookups find without the hash. An entry forgets it whenever
-// the entry itself is made anew, so whatever it remembers is a child in the
-// current dictionary.
+// - The children of single bytes: `root_children` indexed by the two bytes,
+//   each a generation (1 to 7) above the child's code.
+// - The children of longer strings: a hash whose slots hold a generation
+//   (1 to 2,047) and the pair in `keys`, and the child's code in `codes`.
+// - Per entry, the child it last led to (its byte above its code), which
+//   answers most lookups along a string before the hash is asked. An entry
+//   forgets it whenever the entry itself is made anew, so whatever it
+//   remembers is a child in the current dictionary.
+//
+// A slot of an older generation is empty, so that starting afresh costs no
+// clearing; only when a generation count runs out are the slots cleared.
 struct LzwEncodeTable {
+    std::array<uint16_t, 65536> root_children;
     std::array<uint32_t, LZW_HASH_SLOTS> keys;
     std::array<uint16_t, LZW_HASH_SLOTS> codes;
     std::array<uint32_t, LZW_CODES> last_child;
-    uint32_t generation; // the dictionary in use; 0 before the first
+    uint32_t root_generation; // the dictionary in use, for root_children
+    uint32_t generation;      // the same, for the hash; 0 before the first
 };
 
 struct LzwEncodeIo {

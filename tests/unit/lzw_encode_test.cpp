@@ -197,6 +197,25 @@ TEST_F(LzwEncode, ClearsOnFullDictionaryAndFallingRatio) {
     EXPECT_GT(ratio, 0u);
 }
 
+// Every call starts a new dictionary in the same table, marking the slots
+// of the old one stale by a generation count instead of clearing them. No
+// entry of an earlier call may be found, also once the counts have wrapped
+// around: texts that differ from call to call would then come out wrong.
+TEST_F(LzwEncode, TableReusedOverManyRuns) {
+    auto check = [&](const Bytes& in, unsigned run) {
+        ASSERT_EQ(encode(in), LZW_OK);
+        ASSERT_EQ(io.output, reference_encode(in).bytes) << "run " << run;
+    };
+    // The children of single bytes, whose count wraps every few calls.
+    for (unsigned run = 0; run < 40; ++run)
+        check(text_like(1500, run), run);
+    // The hash, whose count wraps after 2,047 dictionaries: a large text,
+    // empty inputs that leave its slots alone, and another large text once
+    // the count has come round to the first one's again.
+    for (unsigned run = 0; run < 2 * 2047 + 2; ++run)
+        check(run % 2047 == 0 ? text_like(30000, run) : Bytes{}, run);
+}
+
 TEST_F(LzwEncode, SizeLimit) {
     const Bytes data = text_like(150000, 7);
     ASSERT_EQ(encode(data), LZW_OK);

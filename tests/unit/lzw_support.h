@@ -3,6 +3,7 @@
 // hand; and a walker that lists a stream's codes by the format's own rules.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
