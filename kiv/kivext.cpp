@@ -91,15 +91,6 @@ uint32_t adjusted(const ExtractRun& run, uint32_t offset) {
     return offset + static_cast<uint32_t>(run.offset_adjust);
 }
 
-void read_start(std::string_view text, ExtractOptions& opt) {
-    size_t comma = text.find(',');
-    if (comma != std::string_view::npos) {
-        opt.offset = readnumber(text.substr(comma + 1));
-        text = text.substr(0, comma);
-    }
-    opt.start = readnumber(text);
-}
-
 ExtractOptions read_modifiers(const std::string& modifiers) {
     ExtractOptions opt;
     for (size_t i = 0; i < modifiers.size(); ++i) {
@@ -122,11 +113,14 @@ ExtractOptions read_modifiers(const std::string& modifiers) {
             opt.ask_volume = true;
             break;
         case 'z': opt.zformat = true; break;
-        case '@':
+        case '@': {
             // Everything after "@" is its numbers.
-            read_start(std::string_view(modifiers).substr(i + 1), opt);
+            const StartPosition at = readstart(std::string_view(modifiers).substr(i + 1));
+            opt.start = at.start;
+            opt.offset = at.offset;
             i = modifiers.size();
             break;
+        }
         default: prterror('f', "Option %c is invalid.\n", c);
         }
     }

@@ -77,19 +77,8 @@ struct ListRun {
     Totals totals; // per archive, or over all of them with "a"
 };
 
-// The percentage as printed: the 16-bit value read without its sign, which
-// is how a member that grew has always been shown.
 // A member that grew shows whatever the arithmetic gives, sign included.
 int shown_percent(uint32_t unpacked, uint32_t stored) { return compression_percent(unpacked, stored); }
-
-void read_start(std::string_view text, ListOptions& opt) {
-    size_t comma = text.find(',');
-    if (comma != std::string_view::npos) {
-        opt.offset = readnumber(text.substr(comma + 1));
-        text = text.substr(0, comma);
-    }
-    opt.start = readnumber(text);
-}
 
 ListOptions read_options(const std::string& modifiers) {
     ListOptions opt;
@@ -115,11 +104,14 @@ ListOptions read_options(const std::string& modifiers) {
         case '+': break; // suffixes are shown unless "-" is given
         case '-': ++opt.no_suffix; break;
         case 'q': ++quiet_count; break;
-        case '@':
+        case '@': {
             // Everything after "@" is its numbers.
-            read_start(std::string_view(modifiers).substr(i + 1), opt);
+            const StartPosition at = readstart(std::string_view(modifiers).substr(i + 1));
+            opt.start = at.start;
+            opt.offset = at.offset;
             i = modifiers.size();
             break;
+        }
         default: prterror('w', "Ignoring option %c.\n", c);
         }
     }

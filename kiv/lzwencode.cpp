@@ -7,7 +7,7 @@
 #include <new>
 
 #include "common/crc.h"
-#include "host/file.h"
+#include "kiv/lzwhandles.h"
 #include "kiv/workblocks.h"
 
 namespace {
@@ -332,24 +332,6 @@ input_ended:
     return LZW_OK;
 }
 
-// The archiver's handles. The input is read to its end; DISCARD_HANDLE
-// takes every write.
-struct Handles {
-    int in;
-    int out;
-};
-
-long read_handle(void* context, uint8_t* buffer, size_t count) {
-    return static_cast<long>(host::read_full(static_cast<Handles*>(context)->in, buffer, count));
-}
-
-long write_handle(void* context, const uint8_t* buffer, size_t count) {
-    const int out = static_cast<Handles*>(context)->out;
-    if (out == DISCARD_HANDLE)
-        return static_cast<long>(count);
-    return static_cast<long>(host::write_full(out, buffer, count));
-}
-
 // Obtained on the first call of the run and kept to its end.
 LzwEncodeTable* archiver_table(void*) {
     static LzwEncodeTable* table = new (std::nothrow) LzwEncodeTable{};
@@ -367,11 +349,11 @@ int lzw_encode(const LzwEncodeIo& io) {
 
 int lzw_encode(int in_handle, int out_handle) {
     allocate_work_blocks();
-    Handles handles{in_handle, out_handle};
+    LzwHandles handles{in_handle, out_handle};
     LzwEncodeIo io;
     io.context = &handles;
-    io.read = read_handle;
-    io.write = write_handle;
+    io.read = lzw_read_handle;
+    io.write = lzw_write_handle;
     io.table = archiver_table;
     io.input = block_in;
     io.output = block_out;

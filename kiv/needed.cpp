@@ -130,3 +130,13 @@ int32_t readnumber(std::string_view text) {
         prterror('f', "Invalid number %s\n", std::string(text).c_str());
     return static_cast<int32_t>(value);
 }
+
+StartPosition readstart(std::string_view text) {
+    StartPosition at;
+    if (size_t comma = text.find(','); comma != std::string_view::npos) {
+        at.offset = readnumber(text.substr(comma + 1));
+        text = text.substr(0, comma);
+    }
+    at.start = readnumber(text);
+    return at;
+}

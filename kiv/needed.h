@@ -30,3 +30,11 @@ void addgen(std::string& name, const DirEntry& entry);
 // The decimal value of `text` (0 when empty), wrapping in 32 bits; any
 // other character is the fatal "Invalid number".
 int32_t readnumber(std::string_view text);
+
+// The numbers after "@": the start position n and, after a comma, the
+// offset m (0 when absent); both through readnumber, m first.
+struct StartPosition {
+    int32_t start = 0;
+    int32_t offset = 0;
+};
+StartPosition readstart(std::string_view text);

@@ -319,26 +319,7 @@ bool wildmatch(char* name, char* pattern) {
         *c = fold(*c);
     for (char* c = pattern; *c; ++c)
         *c = fold(*c);
-    const char *n = name, *p = pattern, *star_p = nullptr, *star_n = nullptr;
-    for (;;) {
-        if (*p == *n) {
-            if (*n == '\0')
-                return true;
-            ++p;
-            ++n;
-        } else if (*n != '\0' && *p == '?') {
-            ++p;
-            ++n;
-        } else if (*p == '*') {
-            star_p = ++p;
-            star_n = n;
-        } else if (star_p && *star_n != '\0') {
-            p = star_p;
-            n = ++star_n;
-        } else {
-            return false;
-        }
-    }
+    return match_folded(name, pattern);
 }
 
 bool selected(char* name, int count, char** patterns) {

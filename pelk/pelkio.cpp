@@ -232,31 +232,10 @@ size_t search_next = 0;
 
 char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The wildcard match of the archive search, without regard to case; "*.*"
-// finds every file, as it does on the system the names come from.
+// The archive search matches as the names' own system did: "*.*" finds
+// every file.
 bool found_matches(const char* name, const char* pattern) {
-    if (std::strcmp(pattern, "*.*") == 0)
-        return true;
-    const char *n = name, *p = pattern, *star_p = nullptr, *star_n = nullptr;
-    for (;;) {
-        if (fold(*p) == fold(*n)) {
-            if (*n == '\0')
-                return true;
-            ++p;
-            ++n;
-        } else if (*n != '\0' && *p == '?') {
-            ++p;
-            ++n;
-        } else if (*p == '*') {
-            star_p = ++p;
-            star_n = n;
-        } else if (star_p && *star_n != '\0') {
-            p = star_p;
-            n = ++star_n;
-        } else {
-            return false;
-        }
-    }
+    return std::strcmp(pattern, "*.*") == 0 || match_folded(name, pattern);
 }
 
 bool is_regular(const std::string& path) {
@@ -309,6 +288,29 @@ const char* nextarc(int what, const char* pattern) {
         return search_pattern;
     }
     return nullptr;
+}
+
+bool match_folded(const char* name, const char* pattern) {
+    const char *n = name, *p = pattern, *star_p = nullptr, *star_n = nullptr;
+    for (;;) {
+        if (fold(*p) == fold(*n)) {
+            if (*n == '\0')
+                return true;
+            ++p;
+            ++n;
+        } else if (*n != '\0' && *p == '?') {
+            ++p;
+            ++n;
+        } else if (*p == '*') {
+            star_p = ++p;
+            star_n = n;
+        } else if (star_p && *star_n != '\0') {
+            p = star_p;
+            n = ++star_n;
+        } else {
+            return false;
+        }
+    }
 }
 
 MemoryFigures memory;

@@ -69,6 +69,10 @@ int lzw_decode_member(int archive, int output);
 void mkcrctab();
 extern uint16_t crc_table[256];
 
+// The wildcard match of names without regard to case: "*" any run, "?" any
+// one character (never the end), everything else itself.
+bool match_folded(const char* name, const char* pattern);
+
 // The archive search: what 0 starts a search for `pattern` (nothing is
 // returned), what 1 returns the next regular file that matches, with the
 // pattern's directory prefix, in byte order of the names; a search that
