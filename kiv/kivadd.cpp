@@ -271,6 +271,17 @@ After add_file(AddRun& run, Volume& vol, const Pending& item) {
         prterror('m', "%-*s -- ", run.width, name.c_str());
     running_crc = 0;
 
+    // A member whose data could not be written: the archive goes back to
+    // where its data began (the provisional entry still ends the chain) and
+    // the volume ends.
+    auto give_up = [&] {
+        vol.last_ok = false;
+        (void)arc_seek(vol.arc, entry.data_offset, 0);
+        close_file();
+        vol.first_file = false;
+        return next_step();
+    };
+
     // The data.
     int result = 0;
     bool store_instead = false;
@@ -340,11 +351,7 @@ After add_file(AddRun& run, Volume& vol, const Pending& item) {
         case 3: prterror('F', "Read error.\n"); break;
         default: prterror('F', "Internal error.\n"); break;
         }
-        vol.last_ok = false;
-        (void)arc_seek(vol.arc, entry.data_offset, 0);
-        close_file();
-        vol.first_file = false;
-        return next_step();
+        return give_up();
     }
 
     // A member that compression did not make smaller is stored instead; a
@@ -360,12 +367,8 @@ After add_file(AddRun& run, Volume& vol, const Pending& item) {
         running_crc = 0;
         if (getfile(file, vol.arc, GETFILE_TO_END, true) != 0) {
             std::fputs("I/O error or disk full.\n", stdout);
-            vol.last_ok = false;
             ++run.errors;
-            (void)arc_seek(vol.arc, entry.data_offset, 0);
-            close_file();
-            vol.first_file = false;
-            return next_step();
+            return give_up();
         }
         entry.next_offset = static_cast<uint32_t>(arc_tell(vol.arc));
         entry.stored_size = entry.next_offset - entry.data_offset;
