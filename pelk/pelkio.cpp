@@ -152,7 +152,12 @@ int16_t cf_percent(int32_t unpacked, int32_t stored) {
     }
     if (unpacked == 0)
         return 0;
-    return static_cast<int16_t>(((unpacked - stored) * 1000 / unpacked + 5) / 10);
+    // 32-bit two's-complement steps, wrapping as the machine's did: a
+    // damaged entry can hold sizes whose arithmetic overflows.
+    auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    const int32_t saved = wrap(int64_t{unpacked} - stored);
+    const int32_t per_mille = wrap(int64_t{wrap(int64_t{saved} * 1000)} / unpacked);
+    return static_cast<int16_t>(wrap(int64_t{per_mille} + 5) / 10);
 }
 
 void putsizes(int32_t unpacked, int32_t stored) {

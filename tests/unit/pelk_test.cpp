@@ -38,6 +38,10 @@ TEST(PelkIo, CfPercent) {
     EXPECT_EQ(cf_percent(100, 110), -9);
     EXPECT_EQ(cf_percent(1523, 898), 41);
     EXPECT_EQ(cf_percent(2000000, 1000000), 50); // shifted down first
+    // Sizes a damaged entry can hold: the 32-bit arithmetic wraps as the
+    // machine's did (under the sanitizers an overflow would stop here).
+    EXPECT_EQ(cf_percent(INT32_MIN + 2048, 5), 0);
+    EXPECT_EQ(cf_percent(-1, INT32_MIN), 100);
 }
 
 TEST(PelkIo, CrcTableMatchesTheSharedOne) {
