@@ -35,6 +35,12 @@ run_all() { # label
 for ((cut = 0; cut < size; cut += 3)); do
     head -c $cut good.kiv >damaged.kiv
     run_all "cut at $cut"
+    if [ $((cut % 15)) = 0 ]; then
+        # The commands that change an archive, each on a copy of its own.
+        cp damaged.kiv work/p.kiv && check "cut at $cut" "$KIV" PP p.kiv
+        cp damaged.kiv work/d.kiv && check "cut at $cut" "$KIV" D d.kiv '*'
+        cp damaged.kiv work/a.kiv && check "cut at $cut" "$KIV" aq a.kiv ../c.txt
+    fi
 done
 for ((at = 0; at < size; at += 5)); do
     cp good.kiv damaged.kiv
