@@ -132,13 +132,16 @@ void serve_chained(x86emu_t* emu, Machine& m, uint8_t n, uint16_t stub_ip) {
     store(emu, r);
 }
 
-// The CP/M-style entry: the far call at PSP:0005 is dropped and the near
-// RET after the F1 returns to the caller of PSP:0005.
+// The CP/M-style entry, reached by a near call to PSP:0005 and the far
+// call there: the service returns to the near call's return address, in
+// the segment the far call came from.
 void serve_cpm_entry(x86emu_t* emu, Machine& m) {
     Regs r = load(emu);
     serve_cpm(m, r);
-    r.sp = static_cast<uint16_t>(r.sp + 4);
-    r.ip = static_cast<uint16_t>(CPM_ENTRY_OFFSET + 2);
+    const uint32_t frame = linear(r.ss, r.sp);
+    r.cs = peek16(m.mem, frame + 2);
+    r.ip = peek16(m.mem, linear(r.ss, static_cast<uint16_t>(r.sp + 4)));
+    r.sp = static_cast<uint16_t>(r.sp + 6);
     store(emu, r);
 }
 

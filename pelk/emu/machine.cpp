@@ -77,9 +77,9 @@ void boot(Machine& m) {
         put_bytes(m.mem, linear(ROM_SEGMENT, static_cast<uint16_t>(n * 4)),
                   {0xF1, static_cast<uint8_t>(n), 0xCF});
     }
-    // The CP/M-style entry: served, then a near RET to the caller of
-    // PSP:0005, whose far return is dropped.
-    put_bytes(m.mem, linear(ROM_SEGMENT, CPM_ENTRY_OFFSET), {0xF1, 0x00, 0xC3});
+    // The CP/M-style entry, which returns by itself to the caller of
+    // PSP:0005.
+    put_bytes(m.mem, linear(ROM_SEGMENT, CPM_ENTRY_OFFSET), {0xF1, 0x00});
     put_bytes(m.mem, CPM_JUMP_ADDRESS,
               {0xEA, static_cast<uint8_t>(CPM_ENTRY_OFFSET), static_cast<uint8_t>(CPM_ENTRY_OFFSET >> 8),
                static_cast<uint8_t>(ROM_SEGMENT), static_cast<uint8_t>(ROM_SEGMENT >> 8)});
