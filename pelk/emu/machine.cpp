@@ -68,7 +68,6 @@ void put_psp(Memory& m) {
 } // namespace
 
 void boot(Machine& m) {
-    m.mem.fill(0);
     // Every vector points at its own stub: F1 (an opcode the CPU refuses,
     // which calls the services), the vector's number, and IRET.
     for (uint32_t n = 0; n < 256; ++n) {

@@ -65,7 +65,9 @@ struct Machine {
     void (*poll)() = nullptr;
 };
 
-// Makes the machine as DOS leaves it for the extractor.
+// Makes the machine as DOS leaves it for the extractor. Memory outside the
+// areas it fills keeps what it held, zeros in a new machine: clearing all
+// of it would only cost the pages it touches.
 void boot(Machine& m);
 // Makes the current directory the program's root of drive C:. False when it
 // cannot be opened.
