@@ -411,14 +411,16 @@ void keyboard_service(Machine& m, Regs& r) {
         r.ax = console_char(m);
         return;
     case 0x01: // a key waiting? Looking leaves it where it is.
-    case 0x11:
-        if (console_ready(m)) {
-            r.ax = static_cast<uint16_t>(m.files[file_index(m, 0)].pushback);
+    case 0x11: {
+        int c = console_peek(m);
+        if (c >= 0) {
+            r.ax = static_cast<uint16_t>(c);
             r.flags = static_cast<uint16_t>(r.flags & ~FLAG_ZERO);
         } else {
             r.flags = static_cast<uint16_t>(r.flags | FLAG_ZERO);
         }
         return;
+    }
     case 0x02: // shift state: none held
     case 0x12:
         r.ax = static_cast<uint16_t>(r.ax & 0xFF00);

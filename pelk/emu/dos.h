@@ -65,10 +65,11 @@ void dos_file_time(Machine& m, Regs& r);  // 57h
 
 // The console: standard input and output through the program's handles 0
 // and 1. `console_read` waits for a byte and gives -1 at the end of the
-// input; `console_ready` tells whether a byte can be read at once, which it
-// keeps as the pushback of handle 0's file for the next read.
+// input; `console_ready` tells whether a byte can be read at once, and
+// `console_peek` gives that byte, or -1, leaving it to be read.
 int console_read(Machine& m);
 bool console_ready(Machine& m);
+int console_peek(Machine& m);
 void console_write(Machine& m, const void* bytes, size_t count);
 // Drops what was typed ahead on a terminal.
 void console_flush(Machine& m);

@@ -378,6 +378,30 @@ long write_file(Machine& m, int fd, const uint8_t* bytes, size_t count) {
     return static_cast<long>(done);
 }
 
+// Whether a byte can be read from `f` at once. A file can while it is not
+// at its end; a terminal or a pipe is asked, and the byte it gives is kept
+// as the pushback that the next read takes first.
+bool input_ready(Machine& m, OpenFile& f) {
+    if (f.pushback >= 0)
+        return true;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        return false;
+    if (S_ISREG(st.st_mode)) {
+        off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+        return at >= 0 && at < st.st_size;
+    }
+    struct pollfd p {f.fd, POLLIN, 0};
+    int n = ::poll(&p, 1, 0);
+    if (n < 0 && errno == EINTR && m.poll)
+        m.poll();
+    uint8_t c = 0;
+    if (n != 1 || ::read(f.fd, &c, 1) != 1)
+        return false;
+    f.pushback = c;
+    return true;
+}
+
 DosStamp stamp_of(const struct stat& st) { return dos_stamp_from_time(st.st_mtime); }
 
 // Writes found entry `index` of a search and the entries after it into the
@@ -594,19 +618,10 @@ void dos_ioctl(Machine& m, Regs& r) {
         if (!device)
             return fail(r, ERROR_INVALID_FUNCTION);
         return ok(r);
-    case 0x06: { // input status
-        bool ready;
-        if (device) {
-            ready = f->pushback >= 0 || console_ready(m);
-        } else {
-            struct stat st {};
-            off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-            ready = f->pushback >= 0 || (::fstat(f->fd, &st) == 0 && at >= 0 && at < st.st_size);
-        }
+    case 0x06: // input status
         ok(r);
-        set_lo(r.ax, ready ? 0xFF : 0x00);
+        set_lo(r.ax, input_ready(m, *f) ? 0xFF : 0x00);
         return;
-    }
     case 0x07: // output status
         ok(r);
         set_lo(r.ax, 0xFF);
@@ -745,20 +760,19 @@ int console_read(Machine& m) {
 
 bool console_ready(Machine& m) {
     int index = file_index(m, 0);
-    if (index < 0)
-        return false;
+    return index >= 0 && input_ready(m, m.files[index]);
+}
+
+int console_peek(Machine& m) {
+    int index = file_index(m, 0);
+    if (index < 0 || !input_ready(m, m.files[index]))
+        return -1;
     OpenFile& f = m.files[index];
     if (f.pushback >= 0)
-        return true;
-    struct pollfd p {f.fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) != 1)
-        return false;
+        return f.pushback;
     uint8_t c = 0;
-    ssize_t n = ::read(f.fd, &c, 1);
-    if (n != 1)
-        return false;
-    f.pushback = c;
-    return true;
+    off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    return at >= 0 && ::pread(f.fd, &c, 1, at) == 1 ? c : -1;
 }
 
 void console_write(Machine& m, const void* bytes, size_t count) {

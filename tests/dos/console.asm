@@ -1,10 +1,27 @@
-; console.com: the console functions on standard input and output. It reads
-; a line into a 10-byte buffer with function 0Ah, one character with echo
-; (01h), the rest of the input without echo (08h) up to its end (1Ah),
-; writing it back with 06h, then shows the input status (0Bh) and ends
-; with a "$" string (09h).
+; console.com: the console on standard input and output. It shows the
+; input status (function 0Bh), looks at the first key and then takes it
+; (interrupt 16h), writes one character through the BIOS (interrupt 10h),
+; reads a line into a 10-byte buffer with function 0Ah, one character with
+; echo (01h), the rest of the input without echo (08h) up to its end
+; (1Ah), writing it back with 06h, then shows the input status again and
+; ends with a "$" string (09h).
 %include "lib.inc"
         org 0x100
+        mov ah, 0x0B
+        int 0x21
+        xor ah, ah
+        PUT_WORD "status at the start ", ax
+        call put_crlf
+        mov ah, 0x01
+        int 0x16
+        jz .no_key
+        PUT_LINE "a key is waiting"
+.no_key:
+        mov ah, 0x00
+        int 0x16
+        mov ah, 0x0E
+        int 0x10
+        PUT_LINE " was the key, written through the BIOS"
         mov dx, line
         mov ah, 0x0A
         int 0x21
