@@ -31,7 +31,7 @@ namespace pelk {
 
 namespace {
 
-constexpr size_t PATH_LIMIT = 127; // characters of a name a program hands over
+constexpr size_t PATH_LIMIT = 4095; // characters of a name a program hands over
 constexpr uint8_t ATTRIBUTE_READ_ONLY = 0x01;
 constexpr uint8_t ATTRIBUTE_VOLUME = 0x08;
 constexpr uint8_t ATTRIBUTE_DIRECTORY = 0x10;

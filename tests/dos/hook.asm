@@ -1,8 +1,10 @@
 ; hook.com: takes over interrupt 21h and passes every call on to the old
 ; vector: with a far jump (upper-casing the character of function 02h on
 ; the way), and for function 30h with PUSHF and a far call, after which it
-; marks BX. A call that fails keeps its carry flag and error code on the
-; way back through the chain. The old vector is restored at the end.
+; marks BX. The carry flag comes back through the chain as the service set
+; it: set with the error code for a call that fails, clear for one that
+; does not, whatever it was before the call. The old vector is restored at
+; the end.
 %include "lib.inc"
         org 0x100
         mov ax, 0x3521
@@ -19,6 +21,7 @@
         PUT_WORD "version ", ax
         PUT_WORD " marked ", bx
         call put_crlf
+        clc
         mov dx, missing
         mov ax, 0x3D00
         int 0x21
@@ -26,6 +29,13 @@
         adc bx, 0
         PUT_WORD "open of a missing file: carry ", bx
         PUT_WORD " error ", ax
+        call put_crlf
+        stc
+        mov ah, 0x19
+        int 0x21
+        mov bx, 0
+        adc bx, 0
+        PUT_WORD "current drive: carry ", bx
         call put_crlf
 
         push ds
