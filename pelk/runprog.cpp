@@ -83,8 +83,9 @@ Regs setup_program(Machine& m, uint16_t image_segment, int count, char** argumen
     } else {
         v.cs = v.ss = PSP_SEGMENT;
         v.ip = 0x100;
-        v.sp = memory.free_paragraphs <= FULL_SEGMENT_PARAGRAPHS ? static_cast<uint16_t>(memory.free_paragraphs * 16)
-                                                                   : 0;
+        v.sp = memory.free_paragraphs <= FULL_SEGMENT_PARAGRAPHS
+                   ? static_cast<uint16_t>(memory.free_paragraphs * 16)
+                   : 0;
     }
 
     const uint32_t psp = linear(PSP_SEGMENT, 0);

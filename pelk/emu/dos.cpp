@@ -94,7 +94,8 @@ void merge_free(Memory& mem, std::vector<Block>& chain, size_t i) {
 void split(Memory& mem, std::vector<Block>& chain, size_t i, uint16_t size) {
     Block& b = chain[i];
     if (b.size > size) {
-        Block rest{static_cast<uint16_t>(b.mcb + 1 + size), b.kind, 0, static_cast<uint16_t>(b.size - size - 1)};
+        Block rest{static_cast<uint16_t>(b.mcb + 1 + size), b.kind, 0,
+                   static_cast<uint16_t>(b.size - size - 1)};
         write_block(mem, rest);
         b.kind = 'M';
         b.size = size;

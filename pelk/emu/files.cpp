@@ -227,9 +227,8 @@ Resolved resolve(const Machine& m, std::string path, bool wildcards = false) {
         std::optional<std::string> host;
         if (valid_component(part, false))
             host = find_entry(chain.back().fd, part, st);
-        int next = host && S_ISDIR(st.st_mode)
-                       ? ::openat(chain.back().fd, host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                       : -1;
+        constexpr int DIRECTORY = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        int next = host && S_ISDIR(st.st_mode) ? ::openat(chain.back().fd, host->c_str(), DIRECTORY) : -1;
         if (next < 0) {
             out.error = ERROR_PATH_NOT_FOUND;
             return out;
@@ -440,7 +439,8 @@ void dos_create(Machine& m, Regs& r) {
     std::optional<Resolved> res = resolve_argument(m, r, r.dx);
     if (!res)
         return;
-    if (res->name.empty() || (res->exists && S_ISDIR(res->st.st_mode)) || (r.cx & (ATTRIBUTE_VOLUME | ATTRIBUTE_DIRECTORY)))
+    if (res->name.empty() || (res->exists && S_ISDIR(res->st.st_mode)) ||
+        (r.cx & (ATTRIBUTE_VOLUME | ATTRIBUTE_DIRECTORY)))
         return fail(r, ERROR_ACCESS_DENIED);
     if (res->exists && !(res->st.st_mode & S_IWUSR))
         return fail(r, ERROR_ACCESS_DENIED); // a read-only file stays
@@ -676,10 +676,12 @@ void dos_find_first(Machine& m, Regs& r) {
     }
     // In byte order of the host names; of names that differ only in case,
     // the first stands for them all, as it does when opened.
-    std::sort(found.begin(), found.end(), [](const FoundEntry& a, const FoundEntry& b) { return a.host < b.host; });
+    std::sort(found.begin(), found.end(),
+              [](const FoundEntry& a, const FoundEntry& b) { return a.host < b.host; });
     std::vector<FoundEntry> unique;
     for (FoundEntry& e : found) {
-        bool seen = std::any_of(unique.begin(), unique.end(), [&](const FoundEntry& u) { return u.dos == e.dos; });
+        bool seen = std::any_of(unique.begin(), unique.end(),
+                                [&](const FoundEntry& u) { return u.dos == e.dos; });
         if (!seen)
             unique.push_back(std::move(e));
     }

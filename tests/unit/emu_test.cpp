@@ -304,21 +304,25 @@ TEST_F(Emu, MemoryWrapsAndPortsAreNoOnes) {
 }
 
 TEST_F(Emu, UnservedCallsReturnAnError) {
-    Regs r = at_start();
-    r.ax = 0x5B00; // a function the layer does not have
-    r = dos(r);
+    // Each call is followed by mov bx, 1234h, which shows the program went on.
+    Regs r = run({0xCD, 0x21, 0xBB, 0x34, 0x12}, at_start(0x5B00)); // a function not served
     EXPECT_TRUE(carry(r));
     EXPECT_EQ(r.ax, ERROR_INVALID_FUNCTION);
-    EXPECT_FALSE(m->exited && m->exit_status != 0);
+    EXPECT_EQ(r.bx, 0x1234);
 
-    r = at_start();
-    r.ax = 0x1234;
-    r.bx = 0x5678;
-    r = run({0xCD, 0x60}, r); // an interrupt nothing serves
+    r = at_start(0x1234);
+    r.cx = 0x5678;
+    r = run({0xCD, 0x60, 0xBB, 0x34, 0x12}, r); // an interrupt nothing serves
     EXPECT_TRUE(carry(r));
     EXPECT_EQ(r.ax, 0x1234);
-    EXPECT_EQ(r.bx, 0x5678);
+    EXPECT_EQ(r.cx, 0x5678);
+    EXPECT_EQ(r.bx, 0x1234);
     EXPECT_EQ(m->exit_status, 0);
+}
+
+TEST_F(Emu, HaltWaitsAndGoesOn) {
+    Regs r = run({0xF4, 0xB0, 0x07}); // hlt; mov al, 7
+    EXPECT_EQ(lo(r.ax), 7);
 }
 
 TEST_F(Emu, CpmEntryReachesTheServices) {
