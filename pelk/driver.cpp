@@ -11,6 +11,7 @@
 #include "common/records.h"
 #include "pelk/listing.h"
 #include "pelk/pelkio.h"
+#include "pelk/runprog.h"
 
 namespace pelk {
 
@@ -27,6 +28,8 @@ bool run_mode = false;
 char archive_pattern[NAME_BYTES];
 char program_com[NAME_BYTES];
 char program_exe[NAME_BYTES];
+int program_count = 0;      // the started program's own arguments
+char** program_arguments = nullptr;
 
 [[noreturn]] void usage() {
     putstr("Pelk, the stand-alone extractor for kiv archives\r\n");
@@ -142,6 +145,8 @@ void extract_member(DirEntry& e, char* name, int archive) {
         out.handle = DISCARD_HANDLE;
     } else if (modifier == 'p') {
         out.handle = 1;
+    } else if (run_mode) {
+        out.handle = memcheck(e);
     } else {
         out.target_existed = exists(name);
         out.handle = writable(name) ? hcreate_unique(out.temp_name) : -1;
@@ -155,10 +160,12 @@ void extract_member(DirEntry& e, char* name, int archive) {
 
     hseek(archive, e.data_offset);
     running_crc = 0;
-    putstr(name);
+    // A program is loaded without a word of progress.
+    if (!run_mode)
+        putstr(name);
     if (modifier == 'p') {
         putstr(":\r\n");
-    } else {
+    } else if (!run_mode) {
         char pad[16] = "             "; // to 13 columns
         size_t length = std::strlen(name);
         pad[length < 13 ? 13 - length : 0] = '\0';
@@ -198,6 +205,10 @@ void extract_member(DirEntry& e, char* name, int archive) {
     }
     if (command == 't') {
         putstr("Ok\r\n");
+    } else if (run_mode) {
+        hclose(archive);
+        runprog(memory.first_free, program_count, program_arguments, static_cast<uint16_t>(e.unpacked_size));
+        prtmsg('f', "Execution failed\r\n");
     } else if (out.file) {
         hsetftime(out.handle, e.file_date, e.file_time);
         keep_output(out, name);
@@ -256,6 +267,8 @@ void walk_archive(int archive, int count, char** patterns, uint16_t& matched) {
 
 [[noreturn]] void driver(const char* archive_arg, int count, char** patterns) {
     memory = MEMORY_PLAN;
+    if (run_mode)
+        start_machine();
     const char* last = nullptr;
     for (const char* c = archive_arg; *c; ++c)
         if (*c == '.' || *c == '/' || *c == '\\')
@@ -264,6 +277,8 @@ void walk_archive(int archive, int count, char** patterns, uint16_t& matched) {
     if (run_mode) {
         copy_into(program_com, patterns[0], ".com");
         copy_into(program_exe, patterns[0], ".exe");
+        program_count = count - 1;
+        program_arguments = patterns + 1;
     }
 
     nextarc(0, archive_pattern);
@@ -366,8 +381,6 @@ void pelk_main(int argc, char** argv) {
         usage();
     mkcrctab();
     install_interrupt();
-    if (run_mode)
-        prtmsg('f', "Running a program from an archive is not available yet.\r\n");
     driver(argv[2], argc - 3, argv + 3);
 }
 

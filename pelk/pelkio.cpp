@@ -352,4 +352,6 @@ void install_interrupt() {
 
 void set_partial_output(const char* name) { partial_output = name; }
 
+void poll_interrupt() { act_on_interrupt(); }
+
 } // namespace pelk

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "common/lzw.h"
+#include "pelk/emu/memory.h"
 
 namespace pelk {
 
@@ -79,23 +80,15 @@ bool match_folded(const char* name, const char* pattern);
 // finds nothing at all returns the pattern itself once. Null at the end.
 const char* nextarc(int what, const char* pattern);
 
-// Memory figures in paragraphs of 16 bytes. The extractor runs in a PC of
-// 640 KiB whose program segment prefix sits at 0x1000; its own code, data
-// and stack reach to 0x1800, the first free paragraph, and the rest up to
-// the top of memory at 0xA000 is free.
-struct MemoryFigures {
-    uint16_t top_of_memory = 0;
-    uint16_t first_free = 0;
-    uint16_t free_paragraphs = 0;
-};
-constexpr uint16_t PSP_SEGMENT = 0x1000;
-constexpr MemoryFigures MEMORY_PLAN{0xA000, 0x1800, 0xA000 - 0x1800};
-extern MemoryFigures memory; // set from MEMORY_PLAN when the driver starts
-constexpr uint16_t LZW_TABLE_PARAGRAPHS = 1556;
+// The memory figures, set when the driver starts: from the memory plan, and
+// in run mode from the emulated machine's PSP (see pelk/emu/memory.h).
+extern MemoryFigures memory;
 
 // Keyboard interrupt: SIGINT is recorded and acted on before each CRC block;
 // the partial output file, when one is registered, is removed first.
 void install_interrupt();
 void set_partial_output(const char* name);
+// Acts on a keyboard interrupt recorded since: the process ends by the signal.
+void poll_interrupt();
 
 } // namespace pelk
