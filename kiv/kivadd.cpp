@@ -1,5 +1,6 @@
 #include "kiv/kivadd.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -163,6 +164,15 @@ int64_t place_first_entry(Volume& vol, const DirEntry& entry, int64_t terminator
         (void)arc_seek(vol.arc, 0, 0);
         if (write_header(vol.header, vol.arc) != 0)
             prterror('f', "I/O error or disk full.\n");
+        // An old 34-byte header whose first entry no longer follows it has
+        // its bytes 34 to 41 read as the newer header's fields: they held
+        // the old terminator, and are cleared so that they say "no comment".
+        if (vol.header.header_type == 0) {
+            constexpr std::array<uint8_t, HEADER_SIZE - OLD_HEADER_SIZE> none{};
+            (void)arc_seek(vol.arc, OLD_HEADER_SIZE, 0);
+            if (arc_write(vol.arc, none.data(), none.size()) != none.size())
+                prterror('f', "I/O error or disk full.\n");
+        }
     }
     return end;
 }

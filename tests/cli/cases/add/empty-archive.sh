@@ -6,3 +6,9 @@ stamp h.txt "2003-03-03 03:03:03"
 "$KIV" aq arc h.txt
 kivdump arc.kiv | cut -d' ' -f1-4
 "$KIV" lq arc
+# The same for an old archive with a 34-byte header: the bytes after the
+# header, read as header fields once the first entry moves, say "no comment".
+: | { echo 'header type=0'; } | mkarc old.kiv
+"$KIV" aq old h.txt
+kivdump old.kiv | cut -d' ' -f1-9
+"$KIV" vq old
