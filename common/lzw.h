@@ -62,12 +62,13 @@ constexpr size_t LZW_COPY_SLACK = 32; // wide copies may run this far past a str
 // A binding obtains it once and hands the same record to every call; the
 // decoder sets every field it reads during the call.
 struct LzwDecodeTable {
-    alignas(4096) std::array<uint8_t, LZW_OUTPUT_AREA> output;
+    alignas(4096) std::array<uint8_t, LZW_OUTPUT_AREA + 256 + LZW_COPY_SLACK> output;
     // Per code: where its string starts in the output (a running byte count
     // modulo 2^32) in bits 0 to 31, its length in bits 32 to 47 and its
     // prefix code in bits 48 to 63; and apart, its last byte.
     std::array<uint64_t, LZW_CODES> entry;
     std::array<uint8_t, LZW_CODES> suffix;
+    std::array<uint8_t, LZW_CODES> first; // the first byte of each string
 };
 
 // What a program binds the decoder to. Every callback receives `context`.

@@ -56,9 +56,8 @@ struct LzwEncodeTable {
     std::array<uint16_t, 65536> root_children;
     std::array<uint32_t, LZW_HASH_SLOTS> keys;
     std::array<uint16_t, LZW_HASH_SLOTS> codes;
-    std::array<uint32_t, LZW_CODES> last_child;
-    uint32_t root_generation; // the dictionary in use, for root_children
-    uint32_t generation;      // the same, for the hash; 0 before the first
+    std::array<uint64_t, 65536 / 64> root_used;
+    std::array<uint64_t, LZW_HASH_SLOTS / 64> slot_used;
 };
 
 struct LzwEncodeIo {
