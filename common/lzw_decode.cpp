@@ -276,6 +276,10 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 return LZW_IO_ERROR;
             }
 
+            // The new entry's last byte is the first of this string, kept
+            // per entry: reading it back from the output right after the
+            // wide store that wrote it would stall, since a one-byte load
+            // cannot take its value from a wider store not yet in the cache.
             entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
             suffix_of[next_free] = static_cast<uint8_t>(head);
             first_of[next_free] = first_of[prev];

@@ -16,9 +16,11 @@ constexpr unsigned RATIO_INTERVAL = 4000;  // code bits between two ratio checks
 constexpr uint16_t RATIO_SCALE_AT = 32000; // code bits at which both counts are quartered
 constexpr uint32_t FLUSH_BIT = LZW_FLUSH_AT * 8; // a code starting here flushes first
 
-// A key names the parent and the byte: (pair << 8 | byte) for a child of a
-// two-byte string, and (DEEP_PARENT | slot << 8 | byte) for a child of a
-// longer one, known by the slot it lives in.
+// The dictionary (see LzwEncodeTable). A string of one byte is looked up
+// no further; a string of two bytes is known by the pair, and its children
+// are in the hash under the key (pair << 8 | byte); a longer string is
+// known by the hash slot it lives in, and its children are under the key
+// (DEEP_PARENT | slot << 8 | byte).
 constexpr uint32_t DEEP_PARENT = 1u << 24;
 constexpr size_t SLOT_MASK = LZW_HASH_SLOTS - 1;
 constexpr unsigned SLOT_BITS = std::countr_zero(LZW_HASH_SLOTS);
@@ -26,16 +28,23 @@ constexpr unsigned SLOT_BITS = std::countr_zero(LZW_HASH_SLOTS);
 static_assert(std::has_single_bit(LZW_HASH_SLOTS) && LZW_HASH_SLOTS >= 2 * LZW_CODES,
               "the hash needs a power of two with room to spare");
 static_assert(LZW_HASH_SLOTS <= 65536, "a slot and a byte must fit below DEEP_PARENT");
+static_assert(WORK_AREA_SIZE - BLOCK_IN_OFFSET >= LZW_INPUT_ROOM, "block_in must hold the input and its room");
 
-// A fixed scatter of the 256 byte values over the slots.
+// A fixed scatter of the 256 byte values over the slots, no two alike, so
+// that the children of one string never share their home slot.
 constexpr auto make_byte_spread() {
     std::array<uint32_t, 256> spread{};
     uint32_t x = 0x9E3779B9u;
-    for (auto& s : spread) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        s = x & SLOT_MASK;
+    for (size_t k = 0; k < spread.size(); ++k) {
+        bool taken = true;
+        while (taken) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            taken = std::find(spread.begin(), spread.begin() + static_cast<ptrdiff_t>(k), x & SLOT_MASK) !=
+                    spread.begin() + static_cast<ptrdiff_t>(k);
+        }
+        spread[k] = x & SLOT_MASK;
     }
     return spread;
 }
@@ -49,7 +58,7 @@ inline size_t slot_of(size_t parent, unsigned byte) {
     return ((parent * 5) ^ BYTE_SPREAD[byte]) & SLOT_MASK;
 }
 
-// The home slot of a child of a two-byte string, from bytes known early.
+// The home slot of a child of a two-byte string.
 inline size_t pair_slot(unsigned pair, unsigned byte) {
     return ((pair << 8 | byte) * 0x9E3779B1u) >> (32 - SLOT_BITS);
 }
@@ -89,9 +98,9 @@ inline void place(uint8_t* out, uint32_t& bit, uint32_t& pending, unsigned code,
     pending >>= (shift + width) & ~7u;
 }
 
-// Everything but the lookups. The loop in `encode` keeps its copies of the
-// busy fields in locals and hands them over to the routines below, which
-// run once per output block, ratio check or clear.
+// The encoder's state. The loop in `encode` keeps only its place in the
+// input in locals and hands it to the routines below, which run once per
+// input block, output block, ratio check or clear.
 struct Encoder {
     const LzwEncodeIo* io;
     LzwEncodeTable* t;
@@ -100,23 +109,23 @@ struct Encoder {
     uint32_t bit = 0;
     uint32_t pending = 0;
     uint64_t flushed = 0;
-    // Dictionary.
-    unsigned width = LZW_MIN_WIDTH;
-    unsigned max_code = 1u << LZW_MIN_WIDTH;
-    unsigned next_free = FIRST_FREE_CODE;
     // Input: the block in hand and the bytes of the blocks before it.
     const uint8_t* p = nullptr;
     const uint8_t* stop = nullptr;
     uint64_t read_before = 0;
     bool read_failed = false;
+    // Dictionary.
+    unsigned next_free = FIRST_FREE_CODE;
+    unsigned width = LZW_MIN_WIDTH;
+    unsigned max_code = 1u << LZW_MIN_WIDTH;
     // The ratio watch, in the 16-bit arithmetic that fixes the stream. The
     // counts are not kept byte by byte and code by code: each is its value
     // at a base point plus what the stream and the input have grown by
     // since. The check is due once the block position reaches `check_bit`.
     uint32_t check_bit = RATIO_INTERVAL;
     uint64_t bits_from = 0;
-    uint16_t bits_base = 0;
     uint64_t bytes_from = 0;
+    uint16_t bits_base = 0;
     uint16_t bytes_base = 0;
     uint16_t ratio = 0;
 };
@@ -250,8 +259,6 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
     // An empty input codes as the single byte 0.
     unsigned prefix = e.p < e.stop ? *e.p++ : 0;
 
-    // The loop's copies of the busy fields. Every call out of the loop
-    // hands them over and takes them back.
     uint32_t* const keys = t.keys.data();
     uint16_t* const codes = t.codes.data();
     uint16_t* const root_children = t.root_children.data();
@@ -260,31 +267,20 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
     uint8_t* const out = io.output;
     const uint8_t* p = e.p;
     const uint8_t* stop = e.stop;
-    uint32_t bit = e.bit;
-    uint32_t pending = e.pending;
-    unsigned width = e.width;
-    unsigned max_code = e.max_code;
-    unsigned next_free = e.next_free;
-    uint32_t check_bit = e.check_bit;
-    auto hand_over = [&] {
-        e.p = p;
-        e.bit = bit;
-        e.pending = pending;
-        e.width = width;
-        e.max_code = max_code;
-        e.next_free = next_free;
-        e.check_bit = check_bit;
-    };
+    // Only the place in the input is kept in locals: the rest is used once
+    // per string, and the registers go to the lookups. Every call out of
+    // the loop hands it over and takes it back.
+    auto hand_over = [&] { e.p = p; };
     auto take_back = [&] {
         p = e.p;
         stop = e.stop;
-        bit = e.bit;
-        pending = e.pending;
-        width = e.width;
-        max_code = e.max_code;
-        next_free = e.next_free;
-        check_bit = e.check_bit;
     };
+    // The two bytes at p, read a step ahead: when a string ends, the next
+    // one's first lookups then need not wait for the input to be read
+    // again after the mispredicted branch. At the end of a block they are
+    // the bytes of room behind it, and never used.
+    unsigned next = p[0];
+    unsigned after = p[1];
 
     unsigned k;         // the byte in hand
     unsigned code;      // the string that goes out
@@ -301,16 +297,21 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
                 last_code = prefix;
                 goto input_ended;
             }
+            next = p[0];
+            after = p[1];
         }
-        k = *p++;
+        k = next;
+        next = after;
+        after = p[2];
+        ++p;
         {
             const unsigned pair = prefix << 8 | k;
             if (!bit_set(root_used, pair)) {
-                n = next_free;
+                n = e.next_free;
                 if (n < LZW_CODES) {
                     set_bit(t.root_used.data(), pair);
                     root_children[pair] = static_cast<uint16_t>(n);
-                    next_free = n + 1;
+                    e.next_free = n + 1;
                 }
                 code = prefix;
                 goto string_ends;
@@ -325,17 +326,22 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
                     last_code = root_children[pair];
                     goto input_ended;
                 }
+                next = p[0];
+                after = p[1];
             }
-            k = *p++;
+            k = next;
+            next = after;
+            after = p[2];
+            ++p;
             uint32_t wanted = pair << 8 | k;
             size_t h = pair_slot(pair, k);
             if (!bit_set(slot_used, h) || (keys[h] != wanted && !bit_set(slot_used, h = probe(t, h, wanted)))) {
-                n = next_free;
+                n = e.next_free;
                 if (n < LZW_CODES) {
                     set_bit(t.slot_used.data(), h);
                     keys[h] = wanted;
                     codes[h] = static_cast<uint16_t>(n);
-                    next_free = n + 1;
+                    e.next_free = n + 1;
                 }
                 code = root_children[pair];
                 goto string_ends;
@@ -352,8 +358,13 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
                         last_code = codes[at];
                         goto input_ended;
                     }
+                    next = p[0];
+                    after = p[1];
                 }
-                k = *p++;
+                k = next;
+                next = after;
+                after = p[2];
+                ++p;
                 wanted = DEEP_PARENT | static_cast<uint32_t>(at) << 8 | k;
                 h = slot_of(at, k);
                 // Whether the home slot is in use comes from a bitmap small
@@ -370,12 +381,12 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
                         continue;
                     }
                 }
-                n = next_free;
+                n = e.next_free;
                 if (n < LZW_CODES) {
                     set_bit(t.slot_used.data(), h);
                     keys[h] = wanted;
                     codes[h] = static_cast<uint16_t>(n);
-                    next_free = n + 1;
+                    e.next_free = n + 1;
                 }
                 code = codes[at];
                 goto string_ends;
@@ -384,22 +395,22 @@ int encode(const LzwEncodeIo& io, LzwEncodeTable& t) {
 
     string_ends:
         // The string matched so far goes out; k begins the next one.
-        if (bit >= FLUSH_BIT) {
+        if (e.bit >= FLUSH_BIT) {
             hand_over();
             const int r = flush_block(e);
             take_back();
             if (r)
                 return r;
         }
-        place(out, bit, pending, code, width);
-        if (n >= max_code) {
+        place(out, e.bit, e.pending, code, e.width);
+        if (n >= e.max_code) {
             hand_over();
             const int r = grow(e);
             take_back();
             if (r)
                 return r;
         }
-        if (bit >= check_bit) {
+        if (e.bit >= e.check_bit) {
             hand_over();
             const int r = ratio_check(e);
             take_back();
