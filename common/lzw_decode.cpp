@@ -98,10 +98,9 @@ inline uint64_t make_entry(uint32_t origin, size_t length, unsigned prefix) {
 // compiler would reload them after each one.
 int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     const uint8_t* const window = io.window;
+    // The arrays are reached through `t` itself, so that one register
+    // holds all of them.
     uint8_t* const out = t.output.data();
-    uint64_t* const entry = t.entry.data();
-    uint8_t* const suffix_of = t.suffix.data();
-    uint8_t* const first_of = t.first.data();
 
     size_t at = 0;        // where the next string goes in the output area
     size_t unwritten = 0; // the first byte not yet written
@@ -116,11 +115,11 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     // the clear and end codes point far beyond it, which sends them the
     // slow way.
     for (unsigned c = 0; c < CLEAR_CODE; ++c) {
-        entry[c] = make_entry(static_cast<uint32_t>(LITERALS_AT + c), 1, c);
-        first_of[c] = static_cast<uint8_t>(c);
+        t.entry[c] = make_entry(static_cast<uint32_t>(LITERALS_AT + c), 1, c);
+        t.first[c] = static_cast<uint8_t>(c);
         out[LITERALS_AT + c] = static_cast<uint8_t>(c);
     }
-    entry[CLEAR_CODE] = entry[END_CODE] = make_entry(NOWHERE, 0, 0);
+    t.entry[CLEAR_CODE] = t.entry[END_CODE] = make_entry(NOWHERE, 0, 0);
 
     size_t valid = fill_window(io, 0, 0); // bytes of the window that hold input
     if (valid == READ_FAILED)
@@ -173,8 +172,8 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             unwritten -= from;
             shift += static_cast<uint32_t>(from);
             for (unsigned c = 0; c < FIRST_FREE_CODE; ++c) {
-                const auto origin = static_cast<uint32_t>(entry[c]) + static_cast<uint32_t>(from);
-                entry[c] = (entry[c] & ~uint64_t{0xFFFFFFFF}) | origin;
+                const auto origin = static_cast<uint32_t>(t.entry[c]) + static_cast<uint32_t>(from);
+                t.entry[c] = (t.entry[c] & ~uint64_t{0xFFFFFFFF}) | origin;
             }
         }
         room_end = unwritten + LZW_BLOCK_SIZE;
@@ -217,13 +216,13 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 code = static_cast<unsigned>(got);
             }
             uint8_t* to = out + at;
-            uint64_t e = entry[code];
+            uint64_t e = t.entry[code];
             size_t length = static_cast<uint16_t>(e >> ENTRY_LENGTH_SHIFT);
             unsigned head; // the first byte of the string
             if (code < defined && static_cast<uint32_t>(e) - shift < LITERALS_END && at < room_end) {
                 // The quick way: a literal, or an entry defined since the
                 // last clear code whose string is still in the output area.
-                head = first_of[code];
+                head = t.first[code];
                 copy_pieces(to, out + (static_cast<uint32_t>(e) - shift), length);
             } else if (code < defined && code - CLEAR_CODE > END_CODE - CLEAR_CODE) {
                 // The same, when the output needs room first or the string
@@ -232,8 +231,8 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 if (at >= room_end && !make_room())
                     return LZW_IO_ERROR;
                 to = out + at;
-                head = first_of[code];
-                e = entry[code];
+                head = t.first[code];
+                e = t.entry[code];
                 const uint32_t from = static_cast<uint32_t>(e) - shift;
                 if (from < LITERALS_END) {
                     copy_pieces(to, out + from, length);
@@ -241,8 +240,8 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                     // Rebuilt from its last byte back.
                     unsigned c = code;
                     for (size_t k = length - 1; k > 0; --k) {
-                        to[k] = suffix_of[c];
-                        c = static_cast<unsigned>(entry[c] >> ENTRY_PREFIX_SHIFT);
+                        to[k] = t.suffix[c];
+                        c = static_cast<unsigned>(t.entry[c] >> ENTRY_PREFIX_SHIFT);
                     }
                     to[0] = static_cast<uint8_t>(c);
                 }
@@ -262,7 +261,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 if (at >= room_end && !make_room())
                     return LZW_IO_ERROR;
                 to = out + at;
-                head = first_of[prev];
+                head = t.first[prev];
                 length = prev_length + 1;
                 if (prev_length >= 16) {
                     copy_pieces(to, to - prev_length, length);
@@ -280,9 +279,9 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             // per entry: reading it back from the output right after the
             // wide store that wrote it would stall, since a one-byte load
             // cannot take its value from a wider store not yet in the cache.
-            entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
-            suffix_of[next_free] = static_cast<uint8_t>(head);
-            first_of[next_free] = first_of[prev];
+            t.entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
+            t.suffix[next_free] = static_cast<uint8_t>(head);
+            t.first[next_free] = t.first[prev];
             defined = ++next_free;
             if (next_free >= widen_at) {
                 if (width < LZW_MAX_WIDTH) {
