@@ -100,7 +100,8 @@ inline void place(uint8_t* out, uint32_t& bit, uint32_t& pending, unsigned code,
 
 // The encoder's state. The loop in `encode` keeps only its place in the
 // input in locals and hands it to the routines below, which run once per
-// input block, output block, ratio check or clear.
+// input block, output block, ratio check or clear (and are kept out of
+// line, so that they take no registers from the loop).
 struct Encoder {
     const LzwEncodeIo* io;
     LzwEncodeTable* t;
