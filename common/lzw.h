@@ -58,16 +58,20 @@ constexpr size_t LZW_HISTORY_SIZE = 32768;
 constexpr size_t LZW_OUTPUT_AREA = 131072 + 2 * LZW_BLOCK_SIZE;
 constexpr size_t LZW_COPY_SLACK = 32; // wide copies may run this far past a string
 
-// The decoder's memory besides the window: the dictionary and the output area.
-// A binding obtains it once and hands the same record to every call; the
-// decoder sets every field it reads during the call.
+// The decoder's memory besides the window, 233,472 bytes: the dictionary
+// and the output area. A binding obtains it once and hands the same record
+// to every call; the decoder sets every field it reads during the call.
 struct LzwDecodeTable {
-    alignas(4096) std::array<uint8_t, LZW_OUTPUT_AREA> output;
-    // Per code: where its string starts in the output (a running byte count
-    // modulo 2^32) in bits 0 to 31, its length in bits 32 to 47 and its
-    // prefix code in bits 48 to 63; and apart, its last byte.
+    // The output area, and behind it the strings of the literals (every
+    // byte value at its own place) with room for a wide copy: a literal is
+    // copied like any other string.
+    alignas(4096) std::array<uint8_t, LZW_OUTPUT_AREA + 256 + LZW_COPY_SLACK> output;
+    // Per code: where its string was produced (a running byte count modulo
+    // 2^32) in bits 0 to 31, its length in bits 32 to 47 and its prefix
+    // code in bits 48 to 63; and apart, its last byte and its first.
     std::array<uint64_t, LZW_CODES> entry;
     std::array<uint8_t, LZW_CODES> suffix;
+    std::array<uint8_t, LZW_CODES> first;
 };
 
 // What a program binds the decoder to. Every callback receives `context`.

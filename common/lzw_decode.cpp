@@ -12,6 +12,13 @@ constexpr size_t PAGE = 4096;
 // the longest string and the overshoot of a wide copy still fit.
 constexpr size_t OUTPUT_ROOM_END = LZW_OUTPUT_AREA - LZW_MAX_STRING - LZW_COPY_SLACK;
 
+// The strings of the literals, every byte value at its own place, sit
+// behind the output area.
+constexpr size_t LITERALS_AT = LZW_OUTPUT_AREA;
+constexpr size_t LITERALS_END = LITERALS_AT + CLEAR_CODE;
+// Where the entries of the clear and end codes say their strings are.
+constexpr uint32_t NOWHERE = 0x80000000u;
+
 static_assert(LZW_HISTORY_SIZE >= LZW_BLOCK_SIZE + LZW_MAX_STRING,
               "the history must hold every byte not yet written and the previous string");
 static_assert(OUTPUT_ROOM_END >= LZW_HISTORY_SIZE + PAGE + LZW_BLOCK_SIZE + LZW_MAX_STRING,
@@ -65,13 +72,16 @@ bool write_block(const LzwDecodeIo& io, const uint8_t* block, size_t count) {
     return true;
 }
 
-inline uint32_t load24(const uint8_t* p) {
+// The four bytes at `p`, lowest first. A code needs three of them; the
+// fourth is masked off with its high bits.
+inline uint32_t load32(const uint8_t* p) {
     if constexpr (std::endian::native == std::endian::little) {
         uint32_t v;
         std::memcpy(&v, p, 4);
-        return v & 0xFFFFFF;
+        return v;
     } else {
-        return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+        return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
     }
 }
 
@@ -88,20 +98,40 @@ inline uint64_t make_entry(uint32_t origin, size_t length, unsigned prefix) {
 // compiler would reload them after each one.
 int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
     const uint8_t* const window = io.window;
+    // The arrays are reached through `t` itself, so that one register
+    // holds all of them.
     uint8_t* const out = t.output.data();
-    uint64_t* const entry = t.entry.data();
-    uint8_t* const suffix_of = t.suffix.data();
-    for (unsigned c = 0; c < CLEAR_CODE; ++c)
-        entry[c] = make_entry(0, 1, c);
+
+    size_t at = 0;        // where the next string goes in the output area
+    size_t unwritten = 0; // the first byte not yet written
+    // An entry holds where its string was produced as a count of all the
+    // bytes decoded (modulo 2^32); `shift` is that count at the start of
+    // the output area, so that the string is found at its count minus
+    // `shift`. It changes only when the output moves to the front.
+    uint32_t shift = 0;
+    // The literals are strings like any other, found behind the output
+    // area, so that the decoder does not branch on whether a code is a
+    // literal; their entries move along with the output. The entries of
+    // the clear and end codes point far beyond it, which sends them the
+    // slow way.
+    for (unsigned c = 0; c < CLEAR_CODE; ++c) {
+        t.entry[c] = make_entry(static_cast<uint32_t>(LITERALS_AT + c), 1, c);
+        t.first[c] = static_cast<uint8_t>(c);
+        out[LITERALS_AT + c] = static_cast<uint8_t>(c);
+    }
+    t.entry[CLEAR_CODE] = t.entry[END_CODE] = make_entry(NOWHERE, 0, 0);
 
     size_t valid = fill_window(io, 0, 0); // bytes of the window that hold input
     if (valid == READ_FAILED)
         return LZW_IO_ERROR;
-    size_t valid_bits = valid * 8;
-    size_t bit = 0;        // position of the next code in the window
-    size_t at = 0;         // where the next string goes in the output area
-    size_t unwritten = 0;  // the first byte not yet written
-    uint32_t produced = 0; // bytes decoded so far, modulo 2^32
+    size_t bit = 0; // position of the next code in the window
+    // Below this position a code needs neither a refill nor a test of the
+    // input's end.
+    auto quick_end = [&] {
+        const size_t end = valid * 8 > LZW_MAX_WIDTH ? valid * 8 - LZW_MAX_WIDTH + 1 : 0;
+        return end < LZW_REFILL_AT * 8 ? end : LZW_REFILL_AT * 8;
+    };
+    size_t quick_bits = quick_end();
     // Below this point a string needs neither a block written nor the
     // output moved to the front.
     size_t room_end = LZW_BLOCK_SIZE;
@@ -113,17 +143,17 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             valid = refill_window(io, i, valid);
             if (valid == READ_FAILED)
                 return -1;
-            valid_bits = valid * 8;
+            quick_bits = quick_end();
             bit &= 7;
             i = 0;
         }
-        const size_t shift = bit & 7;
+        const size_t s = bit & 7;
         bit += width;
         // A code that reaches past the bytes read means the input ended
         // before the end code.
-        if (bit > valid_bits)
+        if (bit > valid * 8)
             return -1;
-        return static_cast<long>((load24(window + i) >> shift) & mask);
+        return static_cast<long>((load32(window + i) >> s) & mask);
     };
 
     // Makes room for one more string: writes a full block when one is
@@ -140,6 +170,11 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             std::memmove(out, out + from, at - from);
             at -= from;
             unwritten -= from;
+            shift += static_cast<uint32_t>(from);
+            for (unsigned c = 0; c < FIRST_FREE_CODE; ++c) {
+                const auto origin = static_cast<uint32_t>(t.entry[c]) + static_cast<uint32_t>(from);
+                t.entry[c] = (t.entry[c] & ~uint64_t{0xFFFFFFFF}) | origin;
+            }
         }
         room_end = unwritten + LZW_BLOCK_SIZE;
         if (room_end > OUTPUT_ROOM_END + 1)
@@ -165,38 +200,48 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
         if (at >= room_end && !make_room())
             return LZW_IO_ERROR;
         unsigned prev = static_cast<unsigned>(first);
-        uint32_t prev_origin = produced;
+        uint32_t prev_origin = static_cast<uint32_t>(at) + shift;
         size_t prev_length = 1;
         out[at++] = static_cast<uint8_t>(first);
-        ++produced;
 
         for (;;) {
-            const long got = next_code(width);
-            if (got < 0)
-                return LZW_IO_ERROR;
-            const auto code = static_cast<unsigned>(got);
-            uint8_t* to;
-            size_t length;
-            if (code < defined && code - CLEAR_CODE > END_CODE - CLEAR_CODE) {
-                // A literal or an entry defined since the last clear code:
-                // its length is bounded by LZW_MAX_STRING and its chain
-                // ends in a literal.
+            unsigned code;
+            if (bit < quick_bits) {
+                code = (load32(window + (bit >> 3)) >> (bit & 7)) & mask;
+                bit += width;
+            } else {
+                const long got = next_code(width);
+                if (got < 0)
+                    return LZW_IO_ERROR;
+                code = static_cast<unsigned>(got);
+            }
+            uint8_t* to = out + at;
+            uint64_t e = t.entry[code];
+            size_t length = static_cast<uint16_t>(e >> ENTRY_LENGTH_SHIFT);
+            unsigned head; // the first byte of the string
+            if (code < defined && static_cast<uint32_t>(e) - shift < LITERALS_END && at < room_end) {
+                // The quick way: a literal, or an entry defined since the
+                // last clear code whose string is still in the output area.
+                head = t.first[code];
+                copy_pieces(to, out + (static_cast<uint32_t>(e) - shift), length);
+            } else if (code < defined && code - CLEAR_CODE > END_CODE - CLEAR_CODE) {
+                // The same, when the output needs room first or the string
+                // was produced too long ago: its length is bounded by
+                // LZW_MAX_STRING and its chain ends in a literal.
                 if (at >= room_end && !make_room())
                     return LZW_IO_ERROR;
                 to = out + at;
-                const uint64_t e = entry[code];
-                length = static_cast<uint16_t>(e >> ENTRY_LENGTH_SHIFT);
-                const uint32_t distance = produced - static_cast<uint32_t>(e);
-                if (code < CLEAR_CODE) {
-                    *to = static_cast<uint8_t>(code);
-                } else if (distance <= at) {
-                    copy_pieces(to, to - distance, length);
+                head = t.first[code];
+                e = t.entry[code];
+                const uint32_t from = static_cast<uint32_t>(e) - shift;
+                if (from < LITERALS_END) {
+                    copy_pieces(to, out + from, length);
                 } else {
-                    // Produced too long ago: rebuilt from its last byte back.
+                    // Rebuilt from its last byte back.
                     unsigned c = code;
                     for (size_t k = length - 1; k > 0; --k) {
-                        to[k] = suffix_of[c];
-                        c = static_cast<unsigned>(entry[c] >> ENTRY_PREFIX_SHIFT);
+                        to[k] = t.suffix[c];
+                        c = static_cast<unsigned>(t.entry[c] >> ENTRY_PREFIX_SHIFT);
                     }
                     to[0] = static_cast<uint8_t>(c);
                 }
@@ -216,6 +261,7 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 if (at >= room_end && !make_room())
                     return LZW_IO_ERROR;
                 to = out + at;
+                head = t.first[prev];
                 length = prev_length + 1;
                 if (prev_length >= 16) {
                     copy_pieces(to, to - prev_length, length);
@@ -229,8 +275,13 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
                 return LZW_IO_ERROR;
             }
 
-            entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
-            suffix_of[next_free] = *to;
+            // The new entry's last byte is the first of this string, kept
+            // per entry: reading it back from the output right after the
+            // wide store that wrote it would stall, since a one-byte load
+            // cannot take its value from a wider store not yet in the cache.
+            t.entry[next_free] = make_entry(prev_origin, prev_length + 1, prev);
+            t.suffix[next_free] = static_cast<uint8_t>(head);
+            t.first[next_free] = t.first[prev];
             defined = ++next_free;
             if (next_free >= widen_at) {
                 if (width < LZW_MAX_WIDTH) {
@@ -243,10 +294,9 @@ int decode(const LzwDecodeIo& io, LzwDecodeTable& t) {
             }
 
             prev = code;
-            prev_origin = produced;
+            prev_origin = static_cast<uint32_t>(at) + shift;
             prev_length = length;
             at += length;
-            produced += static_cast<uint32_t>(length);
         }
     }
 }

@@ -55,7 +55,7 @@ inline int decode(Memory& m) {
 
 inline int encode(Memory& m) {
     static auto* table = new LzwEncodeTable{};
-    Bytes input(LZW_INPUT_BLOCK), output(LZW_OUTPUT_BLOCK);
+    Bytes input(LZW_INPUT_ROOM), output(LZW_OUTPUT_BLOCK);
     LzwEncodeIo io;
     io.context = &m;
     io.read = read_memory;

@@ -7,12 +7,10 @@
 // as the entries pass each power of two, starts afresh (a clear code) when
 // the dictionary is full, and watches its compression ratio every 4,000 code
 // bits: when the ratio falls below its running average, it also clears.
-// A string's child for a byte is looked up by the pair (prefix code, byte):
-// in a table indexed by the pair when the prefix is a single byte, else
-// first in what the prefix remembers of the child it last led to, then in a
-// hash. Each finds exactly the entry a walk of the dictionary's child lists
-// would find, since an entry is only ever created for a pair that is not
-// there yet.
+// A string's child for a byte is looked up in a table indexed by the two
+// bytes when the string is a single byte, else in a hash. Either finds
+// exactly the entry a walk of the dictionary's child lists would find,
+// since an entry is only ever created for a pair that is not there yet.
 //
 // Like the decoder, the core is bound through a small record of callbacks
 // (`LzwEncodeIo`), so that tests and benchmarks run it in memory; the
@@ -32,33 +30,35 @@ inline int32_t archive_size = 0;
 inline int32_t archive_size_limit = 1073741824;
 
 constexpr size_t LZW_INPUT_BLOCK = 8192;  // the encoder's reads
+// The input buffer's size: a block and two bytes behind it, which the
+// encoder reads ahead (and never uses) when a block ends.
+constexpr size_t LZW_INPUT_ROOM = LZW_INPUT_BLOCK + 2;
 constexpr size_t LZW_FLUSH_AT = 8188;     // complete output bytes that make a block
 constexpr size_t LZW_OUTPUT_BLOCK = 8192; // room the encoder's output block needs
 
 // Slots of the dictionary's hash: a power of two, twice the entries or more.
 constexpr size_t LZW_HASH_SLOTS = 32768;
+constexpr size_t LZW_PAIRS = 65536; // strings of two bytes
 
-// The encoder's dictionary, 360,456 bytes. A binding obtains the record once
-// and hands the same one to every call; it must start zeroed.
+// The encoder's dictionary, 339,968 bytes. A binding obtains the record once
+// and hands the same one to every call.
 //
 // - The children of single bytes: `root_children` indexed by the two bytes,
-//   each a generation (1 to 7) above the child's code.
-// - The children of longer strings: a hash whose slots hold a generation
-//   (1 to 2,047) and the pair in `keys`, and the child's code in `codes`.
-// - Per entry, the child it last led to (its byte above its code), which
-//   answers most lookups along a string before the hash is asked. An entry
-//   forgets it whenever the entry itself is made anew, so whatever it
-//   remembers is a child in the current dictionary.
-//
-// A slot of an older generation is empty, so that starting afresh costs no
-// clearing; only when a generation count runs out are the slots cleared.
+//   the child's code.
+// - The children of longer strings: a hash with linear probing, the pair
+//   in `keys` and the child's code in `codes`. A string of three bytes or
+//   more is known by the slot it lives in, its children by that slot and
+//   their byte.
+// - Which pairs and which slots are in use, in two bitmaps (12 KiB) that
+//   stay in the first-level cache: a lookup finds out from them whether a
+//   string ends, before its slot's key is loaded. Starting afresh clears
+//   only them; the stale contents of the other arrays are never read.
 struct LzwEncodeTable {
-    std::array<uint16_t, 65536> root_children;
+    std::array<uint16_t, LZW_PAIRS> root_children;
     std::array<uint32_t, LZW_HASH_SLOTS> keys;
     std::array<uint16_t, LZW_HASH_SLOTS> codes;
-    std::array<uint32_t, LZW_CODES> last_child;
-    uint32_t root_generation; // the dictionary in use, for root_children
-    uint32_t generation;      // the same, for the hash; 0 before the first
+    std::array<uint64_t, LZW_PAIRS / 64> root_used;
+    std::array<uint64_t, LZW_HASH_SLOTS / 64> slot_used;
 };
 
 struct LzwEncodeIo {
@@ -71,7 +71,7 @@ struct LzwEncodeIo {
     // The table, called once at the start of every call; null when it
     // cannot be had.
     LzwEncodeTable* (*table)(void* context) = nullptr;
-    uint8_t* input = nullptr;  // LZW_INPUT_BLOCK bytes
+    uint8_t* input = nullptr;  // LZW_INPUT_ROOM bytes
     uint8_t* output = nullptr; // LZW_OUTPUT_BLOCK bytes
 };
 

@@ -202,7 +202,7 @@ std::string lzw_packed(const std::string& data, uint64_t zeros) {
         uint64_t zeros_left;
         std::string packed;
     } source{data, 0, zeros, {}};
-    std::vector<uint8_t> input(LZW_INPUT_BLOCK), output(LZW_OUTPUT_BLOCK);
+    std::vector<uint8_t> input(LZW_INPUT_ROOM), output(LZW_OUTPUT_BLOCK);
     LzwEncodeIo io;
     io.context = &source;
     io.read = [](void* context, uint8_t* buffer, size_t count) -> long {

@@ -15,7 +15,7 @@ namespace {
 // The encoder over memory, its blocks exactly as large as it may use.
 struct MemoryEncoder {
     std::unique_ptr<LzwEncodeTable> table = std::make_unique<LzwEncodeTable>();
-    Bytes input = Bytes(LZW_INPUT_BLOCK);
+    Bytes input = Bytes(LZW_INPUT_ROOM);
     Bytes output = Bytes(LZW_OUTPUT_BLOCK);
 
     int run(MemoryIo& m) {
@@ -197,23 +197,39 @@ TEST_F(LzwEncode, ClearsOnFullDictionaryAndFallingRatio) {
     EXPECT_GT(ratio, 0u);
 }
 
-// Every call starts a new dictionary in the same table, marking the slots
-// of the old one stale by a generation count instead of clearing them. No
-// entry of an earlier call may be found, also once the counts have wrapped
-// around: texts that differ from call to call would then come out wrong.
+// Every call starts a new dictionary in the same table, clearing only the
+// bitmaps of the pairs and slots in use and leaving the entries of the old
+// one in place. No entry of an earlier call may be found: texts that differ
+// from call to call would then come out wrong. (The runs and their sizes
+// also cover the generation counts that an earlier table wrapped around.)
 TEST_F(LzwEncode, TableReusedOverManyRuns) {
     auto check = [&](const Bytes& in, unsigned run) {
         ASSERT_EQ(encode(in), LZW_OK);
         ASSERT_EQ(io.output, reference_encode(in).bytes) << "run " << run;
     };
-    // The children of single bytes, whose count wraps every few calls.
+    // Small texts, whose pairs differ from call to call.
     for (unsigned run = 0; run < 40; ++run)
         check(text_like(1500, run), run);
-    // The hash, whose count wraps after 2,047 dictionaries: a large text,
-    // empty inputs that leave its slots alone, and another large text once
-    // the count has come round to the first one's again.
+    // Large texts with many empty inputs between them.
     for (unsigned run = 0; run < 2 * 2047 + 2; ++run)
         check(run % 2047 == 0 ? text_like(30000, run) : Bytes{}, run);
+}
+
+// The encoder may read the two bytes behind a block (its input buffer has
+// room for them) but never uses them: the stream is the same whatever they
+// hold, also when strings run across the ends of blocks.
+TEST_F(LzwEncode, BytesBehindTheBlockAreNotUsed) {
+    for (size_t size : {LZW_INPUT_BLOCK - 1, LZW_INPUT_BLOCK, LZW_INPUT_BLOCK + 1, 3 * LZW_INPUT_BLOCK}) {
+        SCOPED_TRACE(size);
+        Bytes data = text_like(size, static_cast<unsigned>(size));
+        std::fill(data.end() - 3, data.end(), uint8_t{'e'}); // a run up to the end
+        const Bytes expected = reference_encode(data).bytes;
+        for (uint8_t behind : {uint8_t{0}, uint8_t{'e'}, uint8_t{0xFF}}) {
+            std::fill(encoder.input.begin() + LZW_INPUT_BLOCK, encoder.input.end(), behind);
+            ASSERT_EQ(encode(data), LZW_OK);
+            EXPECT_TRUE(io.output == expected);
+        }
+    }
 }
 
 TEST_F(LzwEncode, SizeLimit) {
