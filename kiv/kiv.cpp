@@ -4,7 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "kiv/handlers.h"
+#include "kiv/comment.h"
+#include "kiv/kivadd.h"
+#include "kiv/kivdel.h"
+#include "kiv/kivext.h"
+#include "kiv/kivlist.h"
+#include "kiv/kivpack.h"
 #include "kiv/misc.h"
 #include "kiv/prterror.h"
 #include "kiv/workblocks.h"

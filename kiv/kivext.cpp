@@ -20,7 +20,6 @@
 #include "host/file.h"
 #include "kiv/basename.h"
 #include "kiv/getfile.h"
-#include "kiv/handlers.h"
 #include "kiv/kivadd2.h"
 #include "kiv/lzwdecode.h"
 #include "kiv/machine.h"

@@ -12,12 +12,14 @@
 // A member that cannot be extracted, or an interrupt, removes the temporary
 // file and leaves whatever stood under the name before.
 //
-// The handler `extract` is declared with the other handlers in
-// kiv/handlers.h; it ends the program itself, with status 0 when every
-// selected member was handled cleanly and 1 otherwise.
+// `extract` ends the program itself, with status 0 when every selected
+// member was handled cleanly and 1 otherwise.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+[[noreturn]] void extract(const std::string& archive, const std::string& modifiers);
 
 // The free space a member of `size` bytes is taken to use: its size rounded
 // up to whole clusters, plus a cluster when it fills its last one exactly

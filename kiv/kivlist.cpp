@@ -10,7 +10,6 @@
 
 #include "kiv/basename.h"
 #include "kiv/comment.h"
-#include "kiv/handlers.h"
 #include "kiv/makelist.h"
 #include "kiv/misc.h"
 #include "kiv/misc2.h"

@@ -4,10 +4,15 @@
 // columns), with archive comments, member comments, CRCs and generations on
 // request. Archives are only ever opened for reading; member data is never
 // read, only the chain of directory entries.
-//
-// The handler `list_archives` is declared with the other handlers in
-// kiv/handlers.h.
 #pragma once
+
+#include <span>
+#include <string>
+
+// `args` runs from the archive argument to the end of the command line;
+// `count` of them are archive names or patterns. Ends the program with
+// status 1 when nothing was listed.
+void list_archives(std::span<std::string> args, const std::string& modifiers, int count);
 
 // The fast form sets names at tab stops 16 columns apart, with at least two
 // blanks between names: the column at which the next name would start after
