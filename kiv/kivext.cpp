@@ -274,13 +274,8 @@ bool commit_output(OutputFile& out) {
 // the end of the file are counted as lost to this run.
 [[noreturn]] void unreadable_entry(ExtractRun& run, int64_t entry_at) {
     prterror('F', "Invalid or corrupted archive.\n");
-    if (!run.header_bad && arc_seek(run.archive, 0, 2) == 0) {
-        int64_t length = arc_tell(run.archive);
-        // An entry said to begin past the end leaves nothing unprocessed.
-        if (length >= 0)
-            std::printf("The rest of the archive (%lu bytes) cannot be processed.\n",
-                        static_cast<unsigned long>(std::max<int64_t>(length - entry_at, 0)));
-    }
+    if (!run.header_bad)
+        report_rest_of_archive(run.archive, entry_at);
     std::fflush(stdout);
     exit_program(1);
 }

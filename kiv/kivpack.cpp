@@ -102,14 +102,7 @@ struct PackRun {
     }
     put_terminator(run.out);
     std::printf("Partially packed archive left in %s.\n", run.temp_name.c_str());
-    // Counted from where the unreadable entry begins. An entry said to begin
-    // past the end of the file leaves nothing unprocessed.
-    if (arc_seek(run.source, 0, 2) == 0) {
-        int64_t length = arc_tell(run.source);
-        if (length >= 0)
-            std::printf("The rest of the archive (%lu bytes) cannot be processed.\n",
-                        static_cast<unsigned long>(std::max<int64_t>(length - entry_at, 0)));
-    }
+    report_rest_of_archive(run.source, entry_at);
     std::fflush(stdout);
     exit_program(1);
 }

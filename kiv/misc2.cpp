@@ -1,5 +1,7 @@
 #include "kiv/misc2.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 
 #include "host/file.h"
@@ -103,4 +105,13 @@ ChainWalk chain_walk_of(Stream* s) {
     auto size = s && s != null_stream ? host::file_size(s->fd) : std::nullopt;
     walk.file_size = size ? *size : std::numeric_limits<uint64_t>::max();
     return walk;
+}
+
+void report_rest_of_archive(Stream* archive, int64_t entry_at) {
+    if (arc_seek(archive, 0, 2) != 0)
+        return;
+    const int64_t length = arc_tell(archive);
+    if (length >= 0)
+        std::printf("The rest of the archive (%lu bytes) cannot be processed.\n",
+                    static_cast<unsigned long>(std::max<int64_t>(length - entry_at, 0)));
 }

@@ -59,3 +59,9 @@ int16_t compression_percent(uint32_t unpacked, uint32_t stored);
 // A chain guard for the archive open on `s`, told the file's size (no end
 // check when the size cannot be had).
 ChainWalk chain_walk_of(Stream* s);
+
+// Prints "The rest of the archive (%lu bytes) cannot be processed.", the
+// bytes from where the unreadable entry at `entry_at` begins to the end of
+// the file (none when the entry is said to begin past the end); nothing
+// when the archive's length cannot be had.
+void report_rest_of_archive(Stream* archive, int64_t entry_at);
