@@ -38,13 +38,6 @@ std::optional<File> open_read(const std::string& path) {
     return File(fd);
 }
 
-std::optional<File> create_truncate(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::nullopt;
-    return File(fd);
-}
-
 ssize_t read_full(int fd, void* buffer, size_t count) {
     auto* p = static_cast<char*>(buffer);
     size_t done = 0;
@@ -168,10 +161,6 @@ void TempFile::keep() {
     path_.clear();
 }
 
-bool rename_path(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 bool rename_no_replace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -187,11 +176,6 @@ bool rename_no_replace(const std::string& from, const std::string& to) {
 bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-
-bool is_regular_file(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::optional<uint64_t> file_size(int fd) {
     struct stat st {};

@@ -32,7 +32,6 @@ private:
 };
 
 [[nodiscard]] std::optional<File> open_read(const std::string& path);
-[[nodiscard]] std::optional<File> create_truncate(const std::string& path);
 
 // read() and write() that go on after a signal and after short transfers
 // until `count` bytes are moved, the input ends or an error occurs. They
@@ -73,12 +72,10 @@ private:
 // program's final exit path; it does no allocation.
 void remove_pending_temporaries();
 
-bool rename_path(const std::string& from, const std::string& to);
-// Like rename_path, but fails when `to` exists already.
+// Renames `from` to `to`, but fails when `to` exists already.
 bool rename_no_replace(const std::string& from, const std::string& to);
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
-bool is_regular_file(const std::string& path);
 std::optional<uint64_t> file_size(int fd);
 
 } // namespace host
